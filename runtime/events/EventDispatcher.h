@@ -1,0 +1,75 @@
+#pragma once
+// Event listeners with identity: a listener made from (object, member function) is the same
+// listener each time it is made, so adding it twice does nothing and removing it works.
+
+#include "events/Event.h"
+#include "utils/Errors.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <typeinfo>
+#include <vector>
+
+namespace rt {
+
+class Listener {
+ public:
+  Listener() = default;
+  Listener(std::function<void(Event&)> fn, const void* owner, QByteArray key)
+      : fn_(std::move(fn)), owner_(owner), key_(std::move(key)) {}
+
+  void operator()(Event& e) const { fn_(e); }
+  bool sameAs(const Listener& o) const { return owner_ == o.owner_ && key_ == o.key_; }
+  explicit operator bool() const { return bool(fn_); }
+
+ private:
+  std::function<void(Event&)> fn_;
+  const void* owner_ = nullptr;
+  QByteArray key_;
+};
+
+// listen(this, &MainTimeline::LoginClick): the listener for that object's member function.
+// An event of another kind than the handler takes raises TypeError, as on the platform.
+template <class T, class E>
+Listener listen(T* object, void (T::*method)(E&)) {
+  QByteArray key(reinterpret_cast<const char*>(&method), sizeof method);
+  key += typeid(method).name();
+  return Listener(
+      [object, method](Event& e) {
+        auto* typed = dynamic_cast<E*>(&e);
+        if (!typed) throw TypeError("event of an unexpected kind: " + e.type.toStdString());
+        (object->*method)(*typed);
+      },
+      object, key);
+}
+
+class EventDispatcher {
+ public:
+  EventDispatcher() = default;
+  EventDispatcher(const EventDispatcher&) = delete;
+  EventDispatcher& operator=(const EventDispatcher&) = delete;
+  virtual ~EventDispatcher() = default;
+
+  void addEventListener(const QString& type, Listener listener);
+  void removeEventListener(const QString& type, const Listener& listener);
+  bool hasEventListener(const QString& type) const;
+  std::size_t listenerCount(const QString& type) const;
+
+  // Sends the event to this object's listeners (and, for a display object, along its parents
+  // when it bubbles). Returns true.
+  virtual bool dispatchEvent(Event& event);
+
+ protected:
+  // Runs the listeners for event.type on this object, as they stood when it began: listeners
+  // added or removed meanwhile do not change this round.
+  void invokeListeners(Event& event);
+
+ private:
+  std::map<QString, std::vector<Listener>> listeners_;
+};
+
+}  // namespace rt

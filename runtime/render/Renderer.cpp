@@ -1,0 +1,299 @@
+#include "render/Renderer.h"
+
+#if __has_include("display/Loader.h")
+#include "display/Loader.h"
+#define TORVEX_HAS_LOADER 1
+#endif
+#include "display/Shape.h"
+#include "display/SimpleButton.h"
+#include "display/Sprite.h"
+#include "display/Stage.h"
+#include "display/TextField.h"
+#include "text/TextInput.h"
+#include "utils/Assets.h"
+#include "utils/Clock.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace rt {
+
+namespace {
+
+constexpr double kTextGutter = 2;
+
+bool isSiblingMask(const DisplayObject& o) {
+  if (!o.parent()) return false;
+  for (const auto& c : o.parent()->children())
+    if (c->mask.get().get() == &o) return true;
+  return false;
+}
+
+QBrush brushFor(const Graphics::Fill& f) {
+  switch (f.kind) {
+    case Graphics::Fill::Solid:
+      return QBrush(f.color);
+    case Graphics::Fill::Linear:
+    case Graphics::Fill::Radial: {
+      const Matrix& m = f.matrix;
+      QGradient* g = nullptr;
+      QLinearGradient lin;
+      QRadialGradient rad;
+      if (f.kind == Graphics::Fill::Linear) {
+        // The box's gradient runs across its width, turned by its rotation about its centre.
+        const QPointF c(m.tx + m.boxWidth / 2, m.ty + m.boxHeight / 2);
+        const QPointF d(std::cos(m.rotation) * m.boxWidth / 2, std::sin(m.rotation) * m.boxWidth / 2);
+        lin = QLinearGradient(c - d, c + d);
+        g = &lin;
+      } else {
+        const QPointF c(m.tx + m.boxWidth / 2, m.ty + m.boxHeight / 2);
+        rad = QRadialGradient(c, std::max(m.boxWidth, m.boxHeight) / 2);
+        g = &rad;
+      }
+      for (std::size_t i = 0; i < f.colors.size(); ++i) {
+        const double r = i < f.ratios.size() ? f.ratios[i] : (f.colors.size() > 1 ? 255.0 * i / (f.colors.size() - 1) : 0);
+        g->setColorAt(std::clamp(r / 255.0, 0.0, 1.0), f.colors[i]);
+      }
+      return QBrush(*g);
+    }
+    case Graphics::Fill::None:
+      break;
+  }
+  return Qt::NoBrush;
+}
+
+void paintGraphics(QPainter& p, const Graphics& g) {
+  for (const auto& item : g.items()) {
+    p.setBrush(brushFor(item.fill));
+    if (item.line.thickness >= 0) {
+      QPen pen(item.line.color, std::max(item.line.thickness, 1.0));
+      pen.setCosmetic(item.line.thickness == 0);
+      p.setPen(pen);
+    } else {
+      p.setPen(Qt::NoPen);
+    }
+    p.drawPath(item.path);
+  }
+}
+
+// How far an art clip's tween has gone; `elapsed` < 0 is the rest pose of a stopped clip.
+struct Pose {
+  QTransform transform;
+  double alpha = 1;
+};
+
+Pose pose(const ArtSpec& a, double elapsed) {
+  Pose out;
+  const Motion& m = a.motion;
+  if (!m.any() || elapsed < 0) return out;
+  const double t = std::max(0.0, elapsed - m.delayMs);
+  const double phase = std::sin(2 * std::numbers::pi * t / m.period);
+  const QPointF c = a.box.center();
+  QPointF shift(0, -m.bob * phase);
+  if (m.driftMs > 0) {
+    const double k = std::min(1.0, t / m.driftMs);
+    const double ease = 1 - (1 - k) * (1 - k) * (1 - k);
+    shift += m.drift * (1 - ease);
+  }
+  if (m.fadeMs > 0) out.alpha = std::min(1.0, t / m.fadeMs);
+  if (elapsed < m.delayMs && (m.driftMs > 0 || m.fadeMs > 0)) out.alpha = 0;
+  const double turn = m.sway * phase + m.spin * t / 1000.0;
+  const double scale = 1 + m.pulse * phase;
+  out.transform.translate(shift.x() + c.x(), shift.y() + c.y());
+  out.transform.rotate(turn);
+  out.transform.scale(scale, scale);
+  out.transform.translate(-c.x(), -c.y());
+  return out;
+}
+
+}  // namespace
+
+void Renderer::paint(QPainter& p, Stage& stage, const QTransform& stageToDevice) {
+  now_ = Clock::current().now();
+  animating_ = false;
+  stageToDevice_ = stageToDevice;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setTransform(stageToDevice);
+  const QRectF area(0, 0, stage.stageWidth(), stage.stageHeight());
+  p.setClipRect(area);
+  p.fillRect(area, stage.background);
+  for (const auto& child : stage.children()) paintObject(p, *child, 1.0);
+  p.restore();
+  if (pixmaps_.size() > 600) pixmaps_.clear();
+}
+
+QImage Renderer::renderImage(Stage& stage, QSize size) {
+  if (size.isEmpty()) size = QSize(stage.stageWidth(), stage.stageHeight());
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  QTransform t;
+  t.scale(double(size.width()) / stage.stageWidth(), double(size.height()) / stage.stageHeight());
+  paint(p, stage, t);
+  return image;
+}
+
+void Renderer::paintObject(QPainter& p, DisplayObject& o, double parentAlpha) {
+  if (!o.visible.get() || o.parked() || isSiblingMask(o)) return;
+  const double alpha = parentAlpha * o.alpha.get();
+  if (alpha <= 0) return;
+  p.save();
+  if (const auto& m = o.mask.get()) {
+    // Masks clip by their bounds: every mask in the game is a rectangle.
+    const QTransform current = p.transform();
+    p.setTransform(stageToDevice_);
+    p.setClipRect(m->globalTransform().mapRect(m->localBounds()), Qt::IntersectClip);
+    p.setTransform(current);
+  }
+  p.setTransform(o.localTransform(), true);
+  p.setOpacity(alpha);
+
+  for (const auto& f : o.filters()) {
+    // A soft shadow of the object's own box.
+    const QRectF b = o.localBounds();
+    const double rad = f.angle * std::numbers::pi / 180;
+    const QPointF off(std::cos(rad) * f.distance, std::sin(rad) * f.distance);
+    const int layers = std::max(1, int(std::max(f.blurX, f.blurY) / 2));
+    for (int i = layers; i >= 1; --i) {
+      QColor c(QRgb(0xff000000u | f.color));
+      c.setAlphaF(std::clamp(f.alpha * f.strength * 0.5 / layers, 0.0, 1.0));
+      p.setPen(Qt::NoPen);
+      p.setBrush(c);
+      p.drawRoundedRect(b.translated(off).adjusted(-i, -i, i, i), 6 + i, 6 + i);
+    }
+  }
+
+  if (o.art) paintArt(p, o, alpha);
+  if (auto* s = dynamic_cast<Shape*>(&o)) paintGraphics(p, s->graphics());
+  if (auto* s = dynamic_cast<Sprite*>(&o)) paintGraphics(p, s->graphics());
+  if (auto* t = dynamic_cast<TextField*>(&o)) {
+    const TextFormat& f = t->format();
+    p.setFont(f.toFont());
+    p.setPen(QColor(QRgb(0xff000000u | f.color.value_or(0))));
+    const QRectF box = t->box().adjusted(kTextGutter, kTextGutter, -kTextGutter, -kTextGutter);
+    const int flags = int(f.alignment()) | Qt::AlignTop | (t->wordWrap.get() ? Qt::TextWordWrap : 0);
+    p.drawText(box, flags, t->text.get());
+  }
+  if (auto* in = dynamic_cast<TextInput*>(&o)) {
+    // The native editor lies over this in the window; this is what images without it show.
+    const QRectF box = in->localBounds();
+    p.setPen(QPen(QColor(0x66, 0x99, 0xcc), 1));
+    p.setBrush(in->enabled() ? QColor(Qt::white) : QColor(0xdd, 0xdd, 0xdd));
+    p.drawRoundedRect(box, 4, 4);
+    const TextFormat& f = in->textFormat();
+    p.setFont(f.toFont());
+    p.setPen(QColor(QRgb(0xff000000u | f.color.value_or(0))));
+    const QString shown = in->displayAsPassword() ? QString(in->text().size(), QChar(0x25CF)) : in->text();
+    p.drawText(box.adjusted(4, 0, -4, 0), int(f.alignment()) | Qt::AlignVCenter, shown);
+  }
+#ifdef TORVEX_HAS_LOADER
+  if (auto* l = dynamic_cast<Loader*>(&o)) {
+    if (!l->content().isNull()) p.drawImage(QPointF(0, 0), l->content());
+  }
+#endif
+  if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
+    const auto kids = c->children();
+    for (const auto& k : kids) paintObject(p, *k, alpha);
+  }
+  p.restore();
+}
+
+void Renderer::paintArt(QPainter& p, DisplayObject& o, double alpha) {
+  const bool playing = o.artPlaying() && o.art->animated();
+  if (playing) animating_ = true;
+  const double elapsed = playing ? double(now_ - o.artStartedAt()) : -1;
+  const bool pressed = dynamic_cast<SimpleButton*>(&o) && static_cast<SimpleButton&>(o).pressed();
+
+  std::function<void(const ArtSpec&)> draw = [&](const ArtSpec& a) {
+    p.save();
+    const Pose ps = pose(a, elapsed);
+    p.setTransform(ps.transform, true);
+    p.setOpacity(alpha * ps.alpha);
+    if (a.shape.present) {
+      p.setBrush(a.shape.fill);
+      p.setPen(a.shape.strokeWidth > 0 ? QPen(a.shape.stroke, a.shape.strokeWidth) : QPen(Qt::NoPen));
+      p.drawRoundedRect(a.box, a.shape.radius, a.shape.radius);
+    }
+    QString file = a.art;
+    if (!a.animFrames.isEmpty()) {
+      const int n = int(a.animFrames.size());
+      const int i = elapsed < 0 || a.fps <= 0 ? 0 : int(std::floor(elapsed * a.fps / 1000.0)) % n;
+      file = a.animFrames[i];
+    }
+    if (pressed && !a.downArt.isEmpty()) file = a.downArt;
+    if (!file.isEmpty()) {
+      const bool shade = pressed && a.downArt.isEmpty();
+      paintSvg(p, file, shade ? a.box.translated(0, 2) : a.box, shade);
+    }
+    if (!a.label.isEmpty()) {
+      const TextFormat& f = a.labelFormat;
+      p.setFont(f.toFont());
+      p.setPen(QColor(QRgb(0xff000000u | f.color.value_or(0xffffff))));
+      p.drawText(a.box.translated(0, pressed ? 2 : 0), Qt::AlignCenter | Qt::TextWordWrap, a.label);
+    }
+    for (const auto& c : a.children) {
+      p.save();
+      p.translate(c->offset);
+      draw(*c);
+      p.restore();
+    }
+    p.restore();
+  };
+  draw(*o.art);
+}
+
+void Renderer::paintSvg(QPainter& p, const QString& path, const QRectF& box, bool pressed) {
+  if (box.isEmpty()) return;
+  const QTransform t = p.transform();
+  const bool axisAligned = t.type() <= QTransform::TxScale;
+  const QRectF device = t.mapRect(box);
+  const QSize size = axisAligned ? device.size().toSize()
+                                 : QSize(int(box.width() * std::hypot(t.m11(), t.m12()) + 0.5),
+                                         int(box.height() * std::hypot(t.m21(), t.m22()) + 0.5));
+  const QPixmap pm = svgPixmap(path, size.expandedTo(QSize(1, 1)));
+  if (pm.isNull()) return;
+  if (axisAligned) {
+    // Drawn one to one in device pixels: the cheap path every still frame takes.
+    p.save();
+    p.resetTransform();
+    p.drawPixmap(device.topLeft(), pm);
+    if (pressed) p.fillRect(QRectF(device.topLeft(), QSizeF(pm.size())), QColor(0, 0, 0, 50));
+    p.restore();
+  } else {
+    p.drawPixmap(box, pm, QRectF(pm.rect()));
+  }
+}
+
+QPixmap Renderer::svgPixmap(const QString& path, QSize size) {
+  const QString key = path + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
+                      QString::number(size.height());
+  auto it = pixmaps_.constFind(key);
+  if (it != pixmaps_.constEnd()) return *it;
+  QPixmap pm;
+  const QString file = assets::resolve(path);
+  if (!file.isEmpty()) {
+    QSvgRenderer svg(file);
+    if (svg.isValid()) {
+      QImage img(size, QImage::Format_ARGB32_Premultiplied);
+      img.fill(Qt::transparent);
+      QPainter ip(&img);
+      ip.setRenderHint(QPainter::Antialiasing);
+      svg.render(&ip, QRectF(QPointF(0, 0), QSizeF(size)));
+      ip.end();
+      pm = QPixmap::fromImage(std::move(img));
+    }
+  }
+  pixmaps_.insert(key, pm);
+  return pm;
+}
+
+}  // namespace rt

@@ -1,0 +1,132 @@
+#include "render/StageView.h"
+
+#include "display/Stage.h"
+#include "text/TextInput.h"
+#include "utils/Clock.h"
+#include "utils/Deliver.h"
+#include "utils/Dirty.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <functional>
+
+namespace rt {
+
+namespace {
+void forEachTextInput(DisplayObject& o, const std::function<void(TextInput&)>& fn) {
+  if (auto* t = dynamic_cast<TextInput*>(&o)) fn(*t);
+  if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o))
+    for (const auto& k : c->children()) forEachTextInput(*k, fn);
+}
+}  // namespace
+
+StageView::StageView(Stage& stage, QWidget* parent) : QWidget(parent), stage_(stage) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(320, 240);
+  resize(stage.stageWidth(), stage.stageHeight());
+  QPointer<StageView> self(this);
+  setDirtyHandler([self] {
+    if (self && !self->updatePending_) {
+      self->updatePending_ = true;
+      self->update();
+    }
+  });
+  stage_.onFocusChanged = [self](DisplayObject* o) {
+    if (!self) return;
+    if (auto* t = dynamic_cast<TextInput*>(o)) {
+      self->syncEditors();
+      t->editor()->setFocus();
+    } else {
+      self->setFocus();
+    }
+  };
+}
+
+StageView::~StageView() {
+  clearDirtyHandler();
+  stage_.onFocusChanged = nullptr;
+  // The editors belong to their text inputs, not to this widget.
+  for (QObject* child : children())
+    if (auto* e = qobject_cast<QLineEdit*>(child)) e->setParent(nullptr);
+}
+
+QTransform StageView::stageToWidget() const {
+  const double s = std::min(double(width()) / stage_.stageWidth(), double(height()) / stage_.stageHeight());
+  QTransform t;
+  t.translate((width() - stage_.stageWidth() * s) / 2, (height() - stage_.stageHeight() * s) / 2);
+  t.scale(s, s);
+  return t;
+}
+
+QPointF StageView::toStage(QPointF p) const { return stageToWidget().inverted().map(p); }
+
+void StageView::paintEvent(QPaintEvent*) {
+  updatePending_ = false;
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  renderer_.paint(p, stage_, stageToWidget());
+  ++paintCount_;
+  syncEditors();
+  if (renderer_.animating()) scheduleAnimationFrame();
+}
+
+void StageView::scheduleAnimationFrame() {
+  if (frameScheduled_) return;
+  frameScheduled_ = true;
+  QPointer<StageView> self(this);
+  Clock::current().schedule(33, [self] {
+    if (!self) return;
+    self->frameScheduled_ = false;
+    markDirty();
+  });
+}
+
+void StageView::syncEditors() {
+  QSet<QLineEdit*> seen;
+  const QTransform toWidget = stageToWidget();
+  const double scale = toWidget.m11();
+  forEachTextInput(stage_, [&](TextInput& t) {
+    QLineEdit* e = t.editor();
+    seen.insert(e);
+    if (e->parentWidget() != this) e->setParent(this);
+    const QRect r = toWidget.mapRect(t.globalTransform().mapRect(t.localBounds())).toAlignedRect();
+    if (e->geometry() != r) e->setGeometry(r);
+    QFont f = t.textFormat().toFont();
+    f.setPixelSize(std::max(6, int(f.pixelSize() * scale + 0.5)));
+    if (e->font() != f) e->setFont(f);
+    const bool show = t.effectivelyVisible() && t.alpha.get() > 0;
+    if (e->isVisible() != show) e->setVisible(show);
+  });
+  for (QObject* child : children()) {
+    auto* e = qobject_cast<QLineEdit*>(child);
+    if (e && !seen.contains(e) && e->isVisible()) e->hide();
+  }
+}
+
+void StageView::mousePressEvent(QMouseEvent* e) {
+  setFocus();
+  const QPointF p = toStage(e->position());
+  deliver([&] { stage_.pointerDown(p); });
+}
+
+void StageView::mouseMoveEvent(QMouseEvent* e) {
+  const QPointF p = toStage(e->position());
+  deliver([&] { stage_.pointerMove(p); });
+}
+
+void StageView::mouseReleaseEvent(QMouseEvent* e) {
+  const QPointF p = toStage(e->position());
+  deliver([&] { stage_.pointerUp(p); });
+}
+
+void StageView::resizeEvent(QResizeEvent*) {
+  renderer_.dropCache();
+  markDirty();
+}
+
+}  // namespace rt
