@@ -42,8 +42,12 @@ class RealClock : public Clock {
 
 // Time moves only when advance() is called; due callbacks fire in time order (ties in the order
 // they were scheduled), including those scheduled by a callback while advancing.
+// Ids are unique across all clocks, so a stale id never cancels another clock's callback; a
+// manual clock that is destroyed while current hands back to the real clock.
 class ManualClock : public Clock {
  public:
+  ManualClock() = default;
+  ~ManualClock() override;
   qint64 now() const override { return now_; }
   Id schedule(qint64 delayMs, std::function<void()> fn) override;
   void cancel(Id id) override;
@@ -58,7 +62,6 @@ class ManualClock : public Clock {
     bool operator<(const Key& o) const { return due != o.due ? due < o.due : id < o.id; }
   };
   qint64 now_ = 0;
-  Id next_ = 1;
   std::map<Key, std::function<void()>> queue_;
 };
 

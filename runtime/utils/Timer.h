@@ -4,6 +4,9 @@
 
 #include "events/EventDispatcher.h"
 #include "utils/Clock.h"
+#include "utils/ScheduledCall.h"
+
+#include <memory>
 
 namespace rt {
 
@@ -31,7 +34,9 @@ class Timer : public EventDispatcher {
   int repeatCount_;
   int currentCount_ = 0;
   bool running_ = false;
-  Clock::Id pending_ = 0;
+  ScheduledCall pending_;
+  // Lets tick() notice that a handler destroyed the timer (a handler may drop its last owner).
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace rt

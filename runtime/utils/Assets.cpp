@@ -1,0 +1,31 @@
+#include "utils/Assets.h"
+
+#include "torvex/BuildSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace rt::assets {
+
+namespace {
+QStringList& rootList() {
+  static QStringList r{QString::fromUtf8(torvex::build::generatedAssets),
+                       QString::fromUtf8(torvex::build::sourceAssets)};
+  return r;
+}
+}  // namespace
+
+void setRoots(const QStringList& roots) { rootList() = roots; }
+
+QStringList roots() { return rootList(); }
+
+QString resolve(const QString& relative) {
+  if (relative.isEmpty()) return {};
+  for (const QString& root : rootList()) {
+    const QFileInfo info(QDir(root), relative);
+    if (info.isFile()) return info.absoluteFilePath();
+  }
+  return {};
+}
+
+}  // namespace rt::assets
