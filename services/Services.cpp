@@ -1,0 +1,143 @@
+#include "Services.h"
+
+#include "content/ContentLoader.h"
+#include "soap/GameOperations.h"
+#include "soap/Replies.h"
+#include "soap/RequestReader.h"
+#include "soap/ResultCodes.h"
+#include "soap/Router.h"
+#include "soap/SecurityOperations.h"
+#include "soap/ReplyWriter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace services {
+
+struct Services::Parts {
+  Router router;
+  std::unique_ptr<SecurityOperations> security;
+  std::unique_ptr<GameOperations> game;
+  std::unique_ptr<RequestReader> reader;
+};
+
+QString defaultDataDir() {
+  QString base = qEnvironmentVariable("XDG_DATA_HOME");
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.local/share");
+  return base + QStringLiteral("/torvex");
+}
+
+QString defaultContentDir() {
+#ifdef TORVEX_SERVICES_CONTENT_DIR
+  return QStringLiteral(TORVEX_SERVICES_CONTENT_DIR);
+#else
+  return QStringLiteral("content");
+#endif
+}
+
+Services::Services(Config config) : config_(std::move(config)), log_(config_.logSink) {
+  if (config_.domain.isEmpty()) config_.domain = soap::defaultDomain();
+  if (config_.contentDir.isEmpty()) config_.contentDir = defaultContentDir();
+  if (config_.dataDir.isEmpty()) config_.dataDir = defaultDataDir();
+  if (!config_.clock) config_.clock = [] { return QDateTime::currentSecsSinceEpoch(); };
+
+  if (!QDir().mkpath(config_.dataDir))
+    throw StartupError("cannot create the data directory " + config_.dataDir.toStdString());
+  QFile::setPermissions(config_.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  std::vector<content::BoardPoint> board;
+  try {
+    board = content::loadBoard(config_.contentDir + QStringLiteral("/board.json"));
+  } catch (const content::ContentError& e) {
+    throw StartupError(std::string("the board cannot be loaded: ") + e.what());
+  }
+
+  const QString dbPath = config_.dataDir + QStringLiteral("/torvex-services.sqlite3");
+  stores_ = std::make_unique<store::StorePool>(dbPath);
+  try {
+    auto store = stores_->acquire();  // creates and migrates the schema
+    const content::LoadReport report = content::loadPacks(config_.contentDir, *store);
+    for (const QString& problem : report.problems) log_.error(QStringLiteral("pack skipped: ") + problem);
+    log_.info(QStringLiteral("content: %1 packs, %2 categories, %3 question sets")
+                  .arg(report.packs).arg(report.categories).arg(report.questionSets));
+  } catch (const store::DatabaseError& e) {
+    throw StartupError(std::string("the store cannot be opened: ") + e.what());
+  }
+
+  try {
+    passwords_ = std::make_unique<security::PasswordHasher>(config_.passwordCost);
+  } catch (const std::exception& e) {
+    throw StartupError(e.what());
+  }
+  outbox_ = std::make_unique<store::Outbox>(config_.dataDir + QStringLiteral("/outbox"));
+  context_ = std::make_unique<Context>(Context{
+      *stores_, *passwords_, *outbox_, log_, config_.clock,
+      soap::serviceNamespace(soap::Service::Security, config_.domain),
+      soap::serviceNamespace(soap::Service::Game, config_.domain)});
+
+  parts_ = std::make_unique<Parts>();
+  parts_->security = std::make_unique<SecurityOperations>(*context_);
+  parts_->game = std::make_unique<GameOperations>(*context_, board);
+  parts_->security->registerOn(parts_->router);
+  parts_->game->registerOn(parts_->router);
+  parts_->reader = std::make_unique<RequestReader>(config_.domain,
+                                                   parts_->router.names(soap::Service::Security),
+                                                   parts_->router.names(soap::Service::Game));
+  log_.info(QStringLiteral("data directory: ") + config_.dataDir);
+}
+
+Services::~Services() { stop(); }
+
+HttpReply Services::fault(const QString& reason, bool clientFault) {
+  log_.info(QStringLiteral("fault: ") + reason);
+  return {500, soap::fault(clientFault ? QStringLiteral("Client") : QStringLiteral("Server"), reason)};
+}
+
+HttpReply Services::handle(soap::Service service, QByteArrayView body) {
+  ReadResult read = parts_->reader->read(service, body);
+  if (!read.request) return fault(read.fault, true);
+  const Request& request = *read.request;
+  Reply reply;
+  try {
+    reply = parts_->router.find(service, request.name)(request);
+  } catch (const std::exception& e) {
+    // Whatever the request had begun to write was rolled back with its transaction.
+    log_.error(request.name + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
+    reply = resultOnly(request, result::ServiceError,
+                       QStringLiteral("The service could not complete the request. Please try again."));
+  }
+  if (reply.code != QLatin1String(result::Ok)) log_.info(request.name + QLatin1Char(' ') + reply.code);
+  return {200, reply.body};
+}
+
+int Services::bind(const std::string& host, int port) {
+  if (!http_) {
+    http_ = std::make_unique<HttpServer>(
+        [this](soap::Service s, const std::string& body) {
+          return handle(s, QByteArrayView(body.data(), qsizetype(body.size())));
+        },
+        [this](const QString& reason, bool client) { return fault(reason, client); });
+  }
+  const int bound = http_->bind(host, port);
+  if (bound < 0) throw StartupError("cannot listen on " + host + ":" + std::to_string(port));
+  return bound;
+}
+
+void Services::run() {
+  if (http_ && !http_->run()) throw StartupError("the server could not start");
+}
+
+void Services::start() {
+  thread_ = std::thread([this] { http_->run(); });
+  http_->waitUntilReady();
+}
+
+void Services::stop() {
+  if (http_) http_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace services

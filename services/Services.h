@@ -1,0 +1,74 @@
+#pragma once
+// torvex-services put together: the store in the data directory, the content, the operations
+// behind the router, and the HTTP server. main() and the tests use this class alike.
+
+#include "Log.h"
+#include "http/HttpServer.h"
+#include "security/Secrets.h"
+#include "soap/Context.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace services {
+
+struct Config {
+  QString dataDir;     // holds torvex-services.sqlite3 and outbox/
+  QString contentDir;  // holds board.json, packs/ and pictures/
+  QString domain;      // namespace domain; empty: the build setting
+  security::PasswordCost passwordCost = security::PasswordCost::interactive();
+  Clock clock;                                      // empty: the system clock
+  std::function<void(const QString&)> logSink;      // empty: stderr
+};
+
+// The data directory the server uses when none is given: $XDG_DATA_HOME/torvex, or
+// ~/.local/share/torvex.
+QString defaultDataDir();
+// The content built next to the program (build/services/content).
+QString defaultContentDir();
+
+class StartupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Services {
+ public:
+  // Opens (or creates) the store and loads the content. Throws StartupError.
+  explicit Services(Config config);
+  ~Services();
+
+  // Answers one POST body sent to a service's endpoint.
+  HttpReply handle(soap::Service service, QByteArrayView body);
+
+  // Binds host:port (0: a free port) and returns the port bound. Throws StartupError.
+  int bind(const std::string& host, int port);
+  // Serves until stop() (blocking).
+  void run();
+  // Serves on a thread of its own until stop(); returns when connections are accepted.
+  void start();
+  void stop();
+
+  Log& log() { return log_; }
+
+ private:
+  HttpReply fault(const QString& reason, bool clientFault);
+
+  Config config_;
+  Log log_;
+  std::unique_ptr<store::StorePool> stores_;
+  std::unique_ptr<security::PasswordHasher> passwords_;
+  std::unique_ptr<store::Outbox> outbox_;
+  std::unique_ptr<Context> context_;
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  std::unique_ptr<HttpServer> http_;
+  std::thread thread_;
+};
+
+}  // namespace services

@@ -1,0 +1,55 @@
+// libFuzzer target: the request reader of torvex-services on any body, for either service.
+// Whatever it accepts must give values that write back into a well-formed reply.
+
+#include "soap/Envelope.h"
+#include "soap/ReplyWriter.h"
+#include "soap/RequestReader.h"
+#include "soap/SafeXml.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+const QSet<QString> kSecurity = {"LoginRq", "LogoutRq", "RegisterRq", "ForgotPasswordRq"};
+const QSet<QString> kGame = {"GameInProgressRq", "StartNewGameRq", "LoadPlayersRq",
+                             "GetUserAvailablePackRq", "StartGameSessionRq", "GetBoardRq",
+                             "GetQuestionRq", "EndGameRq", "UpdateHighScoresRq",
+                             "GetHighScoresRq"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const services::RequestReader reader(QStringLiteral("torvex.example"), kSecurity, kGame);
+  if (size == 0) return 0;
+  // The first byte picks the endpoint, the rest is the body.
+  const auto service = (data[0] & 1) ? soap::Service::Game : soap::Service::Security;
+  const QByteArrayView body(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+  const services::ReadResult read = reader.read(service, body);
+  if (!read.request) {
+    if (read.fault.isEmpty()) std::abort();  // a refusal always says why
+    return 0;
+  }
+  const services::Request& r = *read.request;
+  soap::ReplyWriter w(r.ns, r.name.left(r.name.size() - 2) + QStringLiteral("Rs"));
+  for (const char* child : {"UserId", "EmailAddress", "Password", "GameId", "QuestionId",
+                            "FullQuestion"}) {
+    w.element(QLatin1String(child), r.value(QLatin1String(child)));
+  }
+  for (const char* record : {"Player", "PlayerScore", "CategoryId"}) {
+    for (const QDomElement& e : r.records(QLatin1String(record))) {
+      w.begin(QLatin1String(record));
+      w.element(QStringLiteral("Name"), r.value(e, QStringLiteral("PlayerName")));
+      w.element(QStringLiteral("Text"), e.text());
+      w.end();
+    }
+  }
+  w.resultSet(QStringLiteral("R00"), QString());
+  const QByteArray reply = w.finish();
+  QDomDocument doc;
+  QString error;
+  if (!soap::parseSafe(reply, doc, &error)) std::abort();
+  if (soap::namespaceForPrefix(doc, QStringLiteral("S")) != soap::envelopeNamespace()) std::abort();
+  if (soap::payload(doc).namespaceURI() != r.ns) std::abort();
+  return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Passwords, session tokens and game ids.
+//
+// Passwords are kept only as argon2id hashes (libsodium crypto_pwhash_str). Tokens and game ids
+// are 128 random bits written as 32 lowercase hex digits; the store keeps only their BLAKE2b
+// hash, so a copy of the database hands out no working token.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace services::security {
+
+// argon2id cost. The default is libsodium's "interactive" level (2 passes over 64 MiB): about a
+// tenth of a second per sign-in on a desktop core. Tests lower it.
+struct PasswordCost {
+  unsigned long long opsLimit;
+  std::size_t memLimit;
+  static PasswordCost interactive();
+  static PasswordCost minimal();  // for tests only: the least libsodium accepts
+};
+
+class PasswordHasher {
+ public:
+  // At most `parallel` hashes run at once (0: one per core), which bounds the memory they take.
+  explicit PasswordHasher(PasswordCost cost, unsigned parallel = 0);
+  ~PasswordHasher();
+
+  // An argon2id hash string; empty if libsodium could not allocate the memory.
+  QString hash(const QString& password);
+  bool verify(const QString& hash, const QString& password);
+  // Costs the same time as a failed verify, for addresses that have no account.
+  void verifyNothing(const QString& password);
+
+ private:
+  struct Gate;
+  PasswordCost cost_;
+  std::unique_ptr<Gate> gate_;
+  QString dummyHash_;
+};
+
+// Initialises libsodium once; safe to call from any thread.
+void initialiseSodium();
+
+// 128 random bits as 32 lowercase hex digits.
+QString randomToken();
+// True for text shaped like randomToken()'s.
+bool isTokenShaped(const QString& text);
+// The stored form of a token or game id.
+QByteArray tokenHash(const QString& token);
+// A temporary password: 12 characters without look-alikes (no 0/O, 1/l/I).
+QString temporaryPassword();
+
+}  // namespace services::security

@@ -1,0 +1,323 @@
+#include "GameOperations.h"
+
+#include "Fields.h"
+#include "Replies.h"
+#include "ResultCodes.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <random>
+
+namespace services {
+
+namespace {
+
+const QString kNotSignedIn = QStringLiteral("You are not signed in. Please sign in again.");
+const QString kUnknownGame = QStringLiteral("This game was not found.");
+const QString kNoOpenGame = QStringLiteral("No game is running for these scores.");
+const QString kGameOver = QStringLiteral("This game has already ended.");
+const QString kScoresRecorded = QStringLiteral("The scores of this game have already been recorded.");
+const QString kInProgress = QStringLiteral("A game is currently in progress.");
+const QString kNoPlayers = QStringLiteral("Please add the players first.");
+const QString kUnknownQuestion = QStringLiteral("This question was not found.");
+
+constexpr int kMaxPlayers = 4;
+constexpr qsizetype kMaxNameLength = 32;
+constexpr std::int64_t kMaxScore = 1000000;
+constexpr int kQuestionsPerPlayer = 10;
+constexpr int kHighScoreRows = 10;
+constexpr std::int64_t kMaxId = std::int64_t(1) << 53;
+
+QString number(std::int64_t n) { return QString::number(n); }
+
+std::mt19937_64& random() {
+  thread_local std::mt19937_64 engine{std::random_device{}()};
+  return engine;
+}
+
+// The signed-in user of a UserId, if the token is live.
+std::optional<std::int64_t> signedIn(store::Store& store, const QString& token) {
+  if (!security::isTokenShaped(token)) return std::nullopt;
+  return store.sessionUser(security::tokenHash(token));
+}
+
+// The user's game named by a GameId; another user's game is as unknown as a made-up one.
+std::optional<store::Game> ownGame(store::Store& store, const QString& gameId, std::int64_t user) {
+  if (!security::isTokenShaped(gameId)) return std::nullopt;
+  std::optional<store::Game> game = store.gameByKey(security::tokenHash(gameId));
+  if (!game || game->userId != user) return std::nullopt;
+  return game;
+}
+
+// A ten-question session: `need` ids drawn round after round from the shuffled pool, never the
+// same question twice in a row where the pool allows.
+std::vector<std::int64_t> drawQuestions(std::vector<std::int64_t> pool, std::size_t need) {
+  std::vector<std::int64_t> out;
+  out.reserve(need);
+  while (out.size() < need) {
+    std::shuffle(pool.begin(), pool.end(), random());
+    if (!out.empty() && pool.size() > 1 && pool.front() == out.back())
+      std::swap(pool.front(), pool.back());
+    for (std::int64_t id : pool) {
+      if (out.size() == need) break;
+      out.push_back(id);
+    }
+  }
+  return out;
+}
+
+void writeQuestion(soap::ReplyWriter& w, const store::Question& q) {
+  w.element(QStringLiteral("Question"), q.text);
+  w.element(QStringLiteral("QuestionPoints"), number(q.points));
+  w.element(QStringLiteral("Image"), QString::fromLatin1(q.png.toBase64()));
+  for (const store::Answer& a : q.answers) {
+    w.begin(QStringLiteral("AnswerSet"));
+    w.element(QStringLiteral("IsAnswerCorrect"), a.correct ? QStringLiteral("true") : QStringLiteral("false"));
+    w.element(QStringLiteral("Answer"), a.text);
+    w.end();
+  }
+}
+
+}  // namespace
+
+GameOperations::GameOperations(Context& context, const std::vector<content::BoardPoint>& board)
+    : c_(context) {
+  soap::ReplyWriter w(c_.gameNs, QStringLiteral("GetBoardRs"));
+  for (const content::BoardPoint& p : board) {
+    w.begin(QStringLiteral("Board"));
+    w.element(QStringLiteral("X"), number(p.x));
+    w.element(QStringLiteral("Y"), number(p.y));
+    w.element(QStringLiteral("Message"), p.message);
+    w.end();
+  }
+  board_ = finish(w, result::Ok, QStringLiteral("Here is the board.")).body;
+}
+
+void GameOperations::registerOn(Router& router) {
+  const auto g = soap::Service::Game;
+  const auto add = [&](const char* name, Reply (GameOperations::*op)(const Request&)) {
+    router.add(g, QLatin1String(name), [this, op](const Request& r) { return (this->*op)(r); });
+  };
+  add("GameInProgressRq", &GameOperations::gameInProgress);
+  add("StartNewGameRq", &GameOperations::startNewGame);
+  add("LoadPlayersRq", &GameOperations::loadPlayers);
+  add("GetUserAvailablePackRq", &GameOperations::getUserAvailablePack);
+  add("StartGameSessionRq", &GameOperations::startGameSession);
+  add("GetBoardRq", &GameOperations::getBoard);
+  add("GetQuestionRq", &GameOperations::getQuestion);
+  add("EndGameRq", &GameOperations::endGame);
+  add("UpdateHighScoresRq", &GameOperations::updateHighScores);
+  add("GetHighScoresRq", &GameOperations::getHighScores);
+}
+
+Reply GameOperations::gameInProgress(const Request& r) {
+  auto store = c_.stores.acquire();
+  soap::ReplyWriter w(r.ns, QStringLiteral("GameInProgressRs"));
+  const auto user = signedIn(*store, r.value(QStringLiteral("UserId")));
+  if (!user) return finish(w, result::NotSignedIn, kNotSignedIn);
+  const bool running = store->hasActiveGame(*user, c_.now() - kGameIdleSeconds);
+  w.element(QStringLiteral("IsGameInProgress"), running ? QStringLiteral("true") : QStringLiteral("false"));
+  return running ? finish(w, result::GameInProgress, kInProgress)
+                 : finish(w, result::Ok, QStringLiteral("No game is in progress."));
+}
+
+Reply GameOperations::startNewGame(const Request& r) {
+  auto store = c_.stores.acquire();
+  auto tx = store->begin();
+  const auto user = signedIn(*store, r.value(QStringLiteral("UserId")));
+  if (!user) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
+  const std::int64_t now = c_.now();
+  if (store->hasActiveGame(*user, now - kGameIdleSeconds))
+    return resultOnly(r, result::GameInProgress, kInProgress);
+  store->endOpenGames(*user, now);  // idle ones: an hour without requests ended them
+  const QString gameId = security::randomToken();
+  store->insertGame(security::tokenHash(gameId), *user, now);
+  tx.commit();
+  soap::ReplyWriter w(r.ns, QStringLiteral("StartNewGameRs"));
+  w.element(QStringLiteral("GameId"), gameId);
+  return finish(w, result::Ok, QStringLiteral("A new game has started."));
+}
+
+Reply GameOperations::loadPlayers(const Request& r) {
+  // The request carries the game id alone: the unguessable id is what proves the right to it.
+  const QList<QDomElement> records = r.records(QStringLiteral("Player"));
+  if (records.isEmpty() || records.size() > kMaxPlayers)
+    return resultOnly(r, result::BadField, QStringLiteral("A game needs one to four players."));
+  QStringList names;
+  for (int i = 0; i < records.size(); ++i) {
+    const auto n = fields::wholeNumber(r.value(records[i], QStringLiteral("PlayerNumber")), 1, kMaxPlayers);
+    if (!n || *n != i + 1)
+      return resultOnly(r, result::BadField, QStringLiteral("The players must be numbered 1, 2, 3, 4 in order."));
+    const QString name = r.value(records[i], QStringLiteral("PlayerName"));
+    const qsizetype length = fields::length(name);
+    if (length < 1 || length > kMaxNameLength || fields::hasControlCharacters(name))
+      return resultOnly(r, result::BadField, QStringLiteral("Every player needs a name of 1 to 32 characters."));
+    if (names.contains(name))
+      return resultOnly(r, result::BadField, QStringLiteral("Every player needs a different name."));
+    names.append(name);
+  }
+
+  auto store = c_.stores.acquire();
+  auto tx = store->begin();
+  const QString gameId = r.value(QStringLiteral("GameId"));
+  std::optional<store::Game> game;
+  if (security::isTokenShaped(gameId)) game = store->gameByKey(security::tokenHash(gameId));
+  if (!game) return resultOnly(r, result::UnknownGame, kUnknownGame);
+  if (game->ended) return resultOnly(r, result::GameOver, kGameOver);
+  if (game->scoresRecorded) return resultOnly(r, result::ScoresRecorded, kScoresRecorded);
+  store->setPlayers(game->id, names);
+  store->touchGame(game->id, c_.now());
+  tx.commit();
+  return resultOnly(r, result::Ok, QStringLiteral("The players are ready."));
+}
+
+Reply GameOperations::getUserAvailablePack(const Request& r) {
+  auto store = c_.stores.acquire();
+  soap::ReplyWriter w(r.ns, QStringLiteral("GetUserAvailablePackRs"));
+  if (!signedIn(*store, r.value(QStringLiteral("UserId"))))
+    return finish(w, result::NotSignedIn, kNotSignedIn);
+  for (const store::Category& c : store->categories()) {
+    w.begin(QStringLiteral("AvailablePack"));
+    w.element(QStringLiteral("CategoryId"), number(c.id));
+    w.element(QStringLiteral("CategoryName"), c.name);
+    w.end();
+  }
+  return finish(w, result::Ok, QStringLiteral("Choose your categories."));
+}
+
+Reply GameOperations::startGameSession(const Request& r) {
+  auto store = c_.stores.acquire();
+  auto tx = store->begin();
+  const auto user = signedIn(*store, r.value(QStringLiteral("UserId")));
+  if (!user) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
+  const auto game = ownGame(*store, r.value(QStringLiteral("GameId")), *user);
+  if (!game) return resultOnly(r, result::UnknownGame, kUnknownGame);
+  if (game->ended) return resultOnly(r, result::GameOver, kGameOver);
+
+  const QString full = r.value(QStringLiteral("FullQuestion"));
+  if (full != QLatin1String("0") && full != QLatin1String("1"))
+    return resultOnly(r, result::BadField, QStringLiteral("FullQuestion must be \"0\" or \"1\"."));
+  const QList<QDomElement> categoryElements = r.records(QStringLiteral("CategoryId"));
+  if (categoryElements.isEmpty())
+    return resultOnly(r, result::BadField, QStringLiteral("Please choose at least one category."));
+  std::vector<std::int64_t> pool;
+  QSet<std::int64_t> chosen;
+  for (const QDomElement& e : categoryElements) {
+    const auto id = fields::wholeNumber(e.text(), 1, kMaxId);
+    if (!id || !store->categoryAvailable(*id))
+      return resultOnly(r, result::BadField, QStringLiteral("One of the chosen categories does not exist."));
+    if (chosen.contains(*id)) continue;
+    chosen.insert(*id);
+    const auto ids = store->questionSetIds(*id);
+    pool.insert(pool.end(), ids.begin(), ids.end());
+  }
+  const qsizetype players = store->players(game->id).size();
+  if (players == 0) return resultOnly(r, result::NoPlayers, kNoPlayers);
+
+  std::vector<std::int64_t> questions;
+  if (full == QLatin1String("1")) {
+    questions = std::move(pool);
+    std::shuffle(questions.begin(), questions.end(), random());
+  } else {
+    questions = drawQuestions(std::move(pool), std::size_t(players) * kQuestionsPerPlayer);
+  }
+  store->touchGame(game->id, c_.now());
+  tx.commit();
+
+  soap::ReplyWriter w(r.ns, QStringLiteral("StartGameSessionRs"));
+  w.begin(QStringLiteral("QuestionListSet"));
+  for (std::int64_t id : questions) w.element(QStringLiteral("QuestionId"), number(id));
+  w.end();
+  return finish(w, result::Ok, QStringLiteral("The questions are ready."));
+}
+
+Reply GameOperations::getBoard(const Request&) { return {board_, QLatin1String(result::Ok)}; }
+
+Reply GameOperations::getQuestion(const Request& r) {
+  const auto id = fields::wholeNumber(r.value(QStringLiteral("QuestionId")), 1, kMaxId);
+  if (!id) return resultOnly(r, result::BadField, QStringLiteral("The question id is not valid."));
+  const std::optional<store::QuestionSet> set = c_.stores.acquire()->questionSet(*id);
+  if (!set) return resultOnly(r, result::UnknownQuestion, kUnknownQuestion);
+
+  soap::ReplyWriter w(r.ns, QStringLiteral("GetQuestionRs"));
+  w.begin(QStringLiteral("QuestionSet"));
+  writeQuestion(w, set->main);
+  w.element(QStringLiteral("BonusAction"), set->bonusAction);
+  w.element(QStringLiteral("BonusPoints"), number(set->bonusPoints));
+  w.element(QStringLiteral("RedemptionAction"), set->redemptionAction);
+  w.element(QStringLiteral("RedemptionPoints"), number(set->redemptionPoints));
+  w.begin(QStringLiteral("Redemption"));
+  writeQuestion(w, set->redemption);
+  w.end();
+  w.begin(QStringLiteral("BonusQuestion"));
+  writeQuestion(w, set->bonus);
+  w.end();
+  w.end();
+  return finish(w, result::Ok, QStringLiteral("Here is your question."));
+}
+
+Reply GameOperations::endGame(const Request& r) {
+  auto store = c_.stores.acquire();
+  auto tx = store->begin();
+  const auto user = signedIn(*store, r.value(QStringLiteral("UserId")));
+  if (!user) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
+  const auto game = ownGame(*store, r.value(QStringLiteral("GameId")), *user);
+  if (!game) return resultOnly(r, result::UnknownGame, kUnknownGame);
+  // Ending a game that has ended already succeeds too: the game is over either way.
+  if (!game->ended) store->endGame(game->id, c_.now());
+  tx.commit();
+  return resultOnly(r, result::Ok, QStringLiteral("The game has ended."));
+}
+
+Reply GameOperations::updateHighScores(const Request& r) {
+  auto store = c_.stores.acquire();
+  auto tx = store->begin();
+  const auto user = signedIn(*store, r.value(QStringLiteral("UserId")));
+  if (!user) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
+  // The upload names no game: the scores belong to the user's game that has not ended.
+  const auto game = store->openGame(*user);
+  if (!game) return resultOnly(r, result::UnknownGame, kNoOpenGame);
+  if (game->scoresRecorded) return resultOnly(r, result::ScoresRecorded, kScoresRecorded);
+  const QStringList players = store->players(game->id);
+  if (players.isEmpty()) return resultOnly(r, result::NoPlayers, kNoPlayers);
+
+  const QList<QDomElement> records = r.records(QStringLiteral("PlayerScore"));
+  if (records.isEmpty() || records.size() > players.size())
+    return resultOnly(r, result::BadField, QStringLiteral("There must be one score for each player."));
+  QStringList seen;
+  std::vector<std::int64_t> scores;
+  for (const QDomElement& record : records) {
+    const QString name = r.value(record, QStringLiteral("PlayerName"));
+    if (!players.contains(name) || seen.contains(name))
+      return resultOnly(r, result::BadField, QStringLiteral("Every score must name a different player of this game."));
+    const auto score = fields::wholeNumber(r.value(record, QStringLiteral("Score")), 0, kMaxScore);
+    if (!score)
+      return resultOnly(r, result::BadField, QStringLiteral("Every score must be a whole number from 0 to 1000000."));
+    seen.append(name);
+    scores.push_back(*score);
+  }
+  const std::int64_t now = c_.now();
+  for (qsizetype i = 0; i < seen.size(); ++i) store->insertHighScore(game->id, seen[i], scores[i], now);
+  store->markScoresRecorded(game->id);
+  store->touchGame(game->id, now);
+  tx.commit();
+  return resultOnly(r, result::Ok, QStringLiteral("Your scores have been recorded."));
+}
+
+Reply GameOperations::getHighScores(const Request& r) {
+  auto store = c_.stores.acquire();
+  soap::ReplyWriter w(r.ns, QStringLiteral("GetHighScoresRs"));
+  if (!signedIn(*store, r.value(QStringLiteral("UserId"))))
+    return finish(w, result::NotSignedIn, kNotSignedIn);
+  // Records first and the ResultSet last: the game counts the children to find the records.
+  for (const store::HighScore& h : store->bestScores(kHighScoreRows)) {
+    w.begin(QStringLiteral("PlayerScore"));
+    w.element(QStringLiteral("PlayerName"), h.playerName);
+    w.element(QStringLiteral("Score"), number(h.score));
+    w.end();
+  }
+  return finish(w, result::Ok, QStringLiteral("These are the ten best scores."));
+}
+
+}  // namespace services

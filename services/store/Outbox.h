@@ -1,0 +1,25 @@
+#pragma once
+// The mail outbox: no mail transport exists here, so each message is written as one file
+// (RFC 5322 text, .eml) in <data dir>/outbox/, readable by the owner only.
+
+#include <QString>
+
+namespace services::store {
+
+class Outbox {
+ public:
+  explicit Outbox(QString directory);
+
+  // Writes the message under a temporary name; returns that path, or "" on failure. The
+  // message is only delivered by publish(), so a request that fails later leaves no mail.
+  QString prepare(const QString& to, const QString& subject, const QString& body);
+  bool publish(const QString& preparedPath);
+  void discard(const QString& preparedPath);
+
+  const QString& directory() const { return dir_; }
+
+ private:
+  QString dir_;
+};
+
+}  // namespace services::store

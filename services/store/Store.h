@@ -1,0 +1,138 @@
+#pragma once
+// All reads and writes of torvex-services, as prepared statements on one connection. A Store is
+// used by one thread at a time (StorePool lends them out); group the calls of one request in a
+// Transaction (begin()) so that they commit or roll back together.
+
+#include "Database.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace services::store {
+
+struct User {
+  std::int64_t id = 0;
+  QString email;  // as registered
+  QString passwordHash;
+  QString tempHash;  // empty when no temporary password is pending
+  std::int64_t tempExpires = 0;
+};
+
+struct Game {
+  std::int64_t id = 0;
+  std::int64_t userId = 0;
+  std::int64_t lastActive = 0;
+  bool ended = false;
+  bool scoresRecorded = false;
+};
+
+struct Category {
+  std::int64_t id = 0;
+  QString name;
+};
+
+struct Answer {
+  QString text;
+  bool correct = false;
+};
+
+struct Question {
+  QString text;
+  int points = 0;
+  QString picture;      // picture name, for the content loader
+  QByteArray png;       // picture bytes, when read back
+  Answer answers[3];
+};
+
+// One question set: the main question, its redemption and bonus questions, and two actions.
+struct QuestionSet {
+  std::int64_t id = 0;
+  Question main, redemption, bonus;
+  QString bonusAction;
+  int bonusPoints = 0;
+  QString redemptionAction;
+  int redemptionPoints = 0;
+};
+
+struct HighScore {
+  QString playerName;
+  std::int64_t score = 0;
+};
+
+class Store {
+ public:
+  // Opens the database and brings its schema up to date.
+  explicit Store(const QString& path);
+
+  Transaction begin() { return Transaction(db_); }
+
+  // ---- accounts
+  std::optional<User> userByEmailKey(const QString& emailKey);
+  // Returns nullopt when the address is taken.
+  std::optional<std::int64_t> insertUser(const QString& email, const QString& emailKey,
+                                         const QString& passwordHash, std::int64_t now);
+  void setTemporaryPassword(std::int64_t userId, const QString& hash, std::int64_t expires);
+  // The pending temporary password becomes the password.
+  void promoteTemporaryPassword(std::int64_t userId);
+
+  void insertSession(const QByteArray& tokenHash, std::int64_t userId, std::int64_t now);
+  std::optional<std::int64_t> sessionUser(const QByteArray& tokenHash);
+  void deleteSession(const QByteArray& tokenHash);
+
+  // ---- games
+  bool hasActiveGame(std::int64_t userId, std::int64_t activeSince);
+  // Ends the user's games that are still open (they have all gone idle by then).
+  void endOpenGames(std::int64_t userId, std::int64_t now);
+  std::int64_t insertGame(const QByteArray& keyHash, std::int64_t userId, std::int64_t now);
+  std::optional<Game> gameByKey(const QByteArray& keyHash);
+  // The user's newest game that has not ended.
+  std::optional<Game> openGame(std::int64_t userId);
+  void touchGame(std::int64_t gameId, std::int64_t now);
+  void endGame(std::int64_t gameId, std::int64_t now);
+  void setPlayers(std::int64_t gameId, const QStringList& names);
+  QStringList players(std::int64_t gameId);
+
+  // ---- high scores
+  void insertHighScore(std::int64_t gameId, const QString& name, std::int64_t score,
+                       std::int64_t now);
+  void markScoresRecorded(std::int64_t gameId);
+  std::vector<HighScore> bestScores(int limit);
+
+  // ---- content
+  std::vector<Category> categories();
+  bool categoryAvailable(std::int64_t categoryId);
+  std::vector<std::int64_t> questionSetIds(std::int64_t categoryId);
+  std::optional<QuestionSet> questionSet(std::int64_t id);
+
+  // Content loading: everything is keyed by name so that loading the same packs again keeps
+  // every id. deactivateContent() first, then the upserts re-activate what the packs still hold.
+  void deactivateContent();
+  std::int64_t upsertPicture(const QString& name, const QByteArray& png);
+  std::int64_t upsertCategory(const QString& name, const QString& pack);
+  std::int64_t upsertQuestionSet(std::int64_t categoryId, const QuestionSet& set,
+                                 const std::int64_t pictureIds[3]);
+
+  Connection& connection() { return db_; }
+
+ private:
+  std::int64_t upsertReturningId(Statement& upsert, Statement& select);
+
+  Connection db_;
+  Statement userByEmailKey_, insertUser_, setTemp_, promoteTemp_;
+  Statement insertSession_, sessionUser_, deleteSession_;
+  Statement hasActiveGame_, endOpenGames_, insertGame_, gameByKey_, openGame_, touchGame_,
+      endGame_, deletePlayers_, insertPlayer_, players_;
+  Statement insertHighScore_, markScores_, bestScores_;
+  Statement categories_, categoryAvailable_, questionSetIds_, questionSetHead_, questions_,
+      answers_;
+  Statement upsertPicture_, pictureId_, upsertCategory_, categoryId_, upsertSet_, setId_,
+      deleteQuestions_, insertQuestion_, insertAnswer_;
+};
+
+}  // namespace services::store
