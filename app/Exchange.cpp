@@ -1,0 +1,230 @@
+// The exchange with the two services: building requests from their templates, posting them on
+// the one shared loader, and the reply dispatcher.
+
+#include "Exchange.h"
+
+#include "MainTimeline.h"
+
+#include "net/URLLoader.h"
+#include "net/URLRequest.h"
+#include "utils/Errors.h"
+#include "utils/Trace.h"
+
+namespace torvex {
+
+namespace exchange {
+
+Request build(const QString& requestName, const QString& domain) {
+  Request r;
+  r.domain = domain;
+  r.envelope = rt::XML::parse(requestTemplate(requestName, domain));
+  r.soapenv = r.envelope.namespaceForPrefix(QStringLiteral("soapenv"));
+  const soap::Service service = serviceOf(requestName);
+  r.service = rt::Namespace(soap::requestPrefix(service), soap::serviceNamespace(service, domain));
+  r.envelope.addNamespace(r.service);
+  r.element = r.envelope.child(r.soapenv, QStringLiteral("Body")).child(r.service, requestName);
+  return r;
+}
+
+void Request::set(const QString& name, const QString& value, int index) const {
+  rt::XML value_ = element.child(service, name, index);
+  value_.setText(value);
+}
+
+void Request::append(const QString& recordName, const QList<QPair<QString, QString>>& values) const {
+  rt::XML record = rt::XML::parse(recordTemplate(recordName, domain));
+  for (const auto& [name, value] : values) record.child(service, name).setText(value);
+  rt::XML into = element;  // copies share their nodes
+  into.appendChild(record);
+}
+
+Reply read(const rt::XML& reply, soap::Service service, const QString& replyName, const QString& domain) {
+  Reply r;
+  r.soapenv = reply.namespaceForPrefix(QStringLiteral("S"));
+  if (r.soapenv.isNull()) throw rt::TypeError("the reply declares no envelope namespace \"S\"");
+  r.service = rt::Namespace(soap::serviceNamespace(service, domain));
+  rt::trace(r.soapenv.toString());
+  rt::trace(r.service.toString());
+  r.body = reply.child(r.soapenv, QStringLiteral("Body"));
+  rt::trace(r.body.text());
+  r.element = r.body.child(r.service, replyName);
+  const rt::XML resultSet = r.element.child(r.service, QStringLiteral("ResultSet"));
+  r.code = resultSet.child(r.service, QStringLiteral("ResultCode")).text();
+  r.message = resultSet.child(r.service, QStringLiteral("ResultMessage")).text();
+  return r;
+}
+
+QString Reply::value(const QStringList& path) const {
+  rt::XML at = element;
+  for (const auto& step : path) at = at.child(service, step);
+  return at.text();
+}
+
+}  // namespace exchange
+
+using rt::listen;
+
+void MainTimeline::setCompletionHandler(const rt::Listener& handler) {
+  const rt::Listener all[] = {listen(this, &MainTimeline::loaderComplete),
+                              listen(this, &MainTimeline::loaderCompleteLogOut),
+                              listen(this, &MainTimeline::loaderCompleteRegistration),
+                              listen(this, &MainTimeline::loaderCompleteSendPassword)};
+  for (const auto& l : all)
+    if (!l.sameAs(handler)) loader->removeEventListener(rt::Event::COMPLETE, l);
+  loader->addEventListener(rt::Event::COMPLETE, handler);
+}
+
+void MainTimeline::post(const QString& url, const rt::XML& envelope, bool showBusy, const rt::Listener& onComplete) {
+  rt::URLRequest request(url);
+  request.contentType = QStringLiteral("text/xml");
+  request.data = envelope.toXMLString();
+  request.method = rt::URLRequestMethod::POST;
+  if (showBusy) LoadSWF(true);
+  try {
+    loader->load(request);
+  } catch (const rt::SecurityError&) {
+    rt::trace(QStringLiteral("A SecurityError has occurred."));
+    // No reply or error event follows, so nothing else would hide it.
+    if (showBusy) LoadSWF(false);
+  }
+  loader->addEventListener(rt::IOErrorEvent::IO_ERROR, listen(this, &MainTimeline::errorHandler));
+  if (onComplete) setCompletionHandler(onComplete);
+  loader->addEventListener(rt::HTTPStatusEvent::HTTP_STATUS, listen(this, &MainTimeline::httpStatusHandler));
+}
+
+void MainTimeline::loaderComplete(rt::Event& e) {
+  try {
+    rt::trace(QStringLiteral("Operation: ") + Operation);
+    LoadSWF(false);
+    rt::trace(QStringLiteral("After SWF"));
+    try {
+      auto* source = dynamic_cast<rt::URLLoader*>(e.target);
+      if (!source) throw rt::TypeError("completion from something that is not a loader");
+      externalXML = rt::XML::parse(source->data);
+      rt::trace(externalXML.toXMLString());
+      if (Operation == QLatin1String("Login")) LoginResponse(externalXML);
+      else if (Operation == QLatin1String("GameInProgress")) GameInProgressResponse(externalXML);
+      else if (Operation == QLatin1String("StartNewGame")) StartNewGameResponse(externalXML);
+      else if (Operation == QLatin1String("LoadPlayers")) LoadPlayersResponse(externalXML);
+      else if (Operation == QLatin1String("StartGameSession")) StartGameSessionResponse(externalXML);
+      else if (Operation == QLatin1String("GetBoard")) GetBoardResponse(externalXML);
+      else if (Operation == QLatin1String("GetUserAvailablePack")) GetUserAvailablePackResponse(externalXML);
+      else if (Operation == QLatin1String("EndGame")) EndGameResponse(externalXML);
+      else if (Operation == QLatin1String("GetQuestion")) GetQuestionResponse(externalXML);
+      else if (Operation == QLatin1String("UpdateHighScores")) {
+        rt::trace(QStringLiteral("HS 4"));
+        UpdateHighScoresResponse(externalXML);
+        rt::trace(QStringLiteral("HS 5"));
+      } else if (Operation == QLatin1String("GetHighScores")) GetHighScoresResponse(externalXML);
+      else rt::trace(QStringLiteral("Unknown: ") + Operation);
+    } catch (const rt::TypeError& err) {
+      rt::trace(QStringLiteral("Could not parse the XML file. ") + QString::fromUtf8(err.what()));
+      rt::trace(QStringLiteral("Stack Trace. ") + QString::fromUtf8(err.what()));
+    }
+  } catch (const rt::TypeError& err) {
+    rt::trace(QStringLiteral("Loader Error: ") + QString::fromUtf8(err.what()));
+    rt::trace(QStringLiteral("Stack Trace. ") + QString::fromUtf8(err.what()));
+  }
+}
+
+void MainTimeline::errorHandler(rt::IOErrorEvent& e) {
+  LoadSWF(false);
+  rt::trace(QStringLiteral("Error: ") + e.text);
+}
+
+void MainTimeline::httpStatusHandler(rt::HTTPStatusEvent& e) {
+  rt::trace(QStringLiteral("httpStatusHandler: ") + e.toString());
+  rt::trace(QStringLiteral("status: ") + QString::number(e.status));
+}
+
+// ---- game-service request builders --------------------------------------------------------
+
+namespace {
+void logRequest(const exchange::Request& r) {
+  rt::trace(r.soapenv.toString());
+  rt::trace(r.service.toString());
+  rt::trace(r.envelope.toXMLString());
+}
+}  // namespace
+
+rt::XML MainTimeline::GameInProgressRq(const QString& userId) {
+  auto r = exchange::build(QStringLiteral("GameInProgressRq"), settings_.namespaceDomain);
+  r.set(QStringLiteral("UserId"), userId);
+  logRequest(r);
+  return r.envelope;
+}
+
+rt::XML MainTimeline::StartNewGameRq(const QString& userId) {
+  auto r = exchange::build(QStringLiteral("StartNewGameRq"), settings_.namespaceDomain);
+  r.set(QStringLiteral("UserId"), userId);
+  logRequest(r);
+  return r.envelope;
+}
+
+rt::XML MainTimeline::LoadPlayersRq(const QString& count, const QString& gameId) {
+  auto r = exchange::build(QStringLiteral("LoadPlayersRq"), settings_.namespaceDomain);
+  r.set(QStringLiteral("GameId"), gameId);
+  const int n = count.toInt();
+  for (int i = 0; i < n && i < PlayNames.size(); ++i)
+    r.append(QStringLiteral("Player"), {{QStringLiteral("PlayerNumber"), QString::number(i + 1)},
+                                        {QStringLiteral("PlayerName"), PlayNames[i].value(0).toString()}});
+  logRequest(r);
+  return r.envelope;
+}
+
+rt::XML MainTimeline::GetUserAvailablePackRq(const QString& userId) {
+  auto r = exchange::build(QStringLiteral("GetUserAvailablePackRq"), settings_.namespaceDomain);
+  r.set(QStringLiteral("UserId"), userId);
+  logRequest(r);
+  return r.envelope;
+}
+
+rt::XML MainTimeline::StartGameSessionRq() {
+  auto r = exchange::build(QStringLiteral("StartGameSessionRq"), settings_.namespaceDomain);
+  r.set(QStringLiteral("UserId"), LoginUserID);
+  r.set(QStringLiteral("GameId"), GameID);
+  r.set(QStringLiteral("FullQuestion"), tenques ? QStringLiteral("0") : QStringLiteral("1"));
+  logRequest(r);
+  return r.envelope;
+}
+
+rt::XML MainTimeline::GetBoardRq() {
+  auto r = exchange::build(QStringLiteral("GetBoardRq"), settings_.namespaceDomain);
+  logRequest(r);
+  return r.envelope;
+}
+
+rt::XML MainTimeline::GetQuestionRq(const QString& questionId) {
+  auto r = exchange::build(QStringLiteral("GetQuestionRq"), settings_.namespaceDomain);
+  r.set(QStringLiteral("QuestionId"), questionId);
+  logRequest(r);
+  return r.envelope;
+}
+
+rt::XML MainTimeline::EndGameRq(const QString& userId, const QString& gameId) {
+  auto r = exchange::build(QStringLiteral("EndGameRq"), settings_.namespaceDomain);
+  r.set(QStringLiteral("UserId"), userId);
+  r.set(QStringLiteral("GameId"), gameId);
+  logRequest(r);
+  return r.envelope;
+}
+
+rt::XML MainTimeline::UpdateHighScoresRq(const QString& userId) {
+  auto r = exchange::build(QStringLiteral("UpdateHighScoresRq"), settings_.namespaceDomain);
+  r.set(QStringLiteral("UserId"), userId);
+  for (const auto& row : PlayNames)
+    if (!row.isEmpty())
+      r.append(QStringLiteral("PlayerScore"), {{QStringLiteral("PlayerName"), row.value(0).toString()},
+                                               {QStringLiteral("Score"), row.value(2).toString()}});
+  logRequest(r);
+  return r.envelope;
+}
+
+rt::XML MainTimeline::GetHighScoresRq(const QString& userId) {
+  auto r = exchange::build(QStringLiteral("GetHighScoresRq"), settings_.namespaceDomain);
+  r.set(QStringLiteral("UserId"), userId);
+  logRequest(r);
+  return r.envelope;
+}
+
+}  // namespace torvex

@@ -1,0 +1,268 @@
+#pragma once
+// The game's one document class: the main timeline whose frames are the screens. It holds every
+// stage instance by name, all session and game state, and every handler. Its methods are
+// defined in the file of the feature they belong to (Startup.cpp, Screens.cpp, Exchange.cpp,
+// Accounts.cpp, Notification.cpp, and game/...).
+
+#include "Settings.h"
+
+#include "display/DocumentTimeline.h"
+#include "display/MovieClip.h"
+#include "display/SimpleButton.h"
+#include "display/TextField.h"
+#include "display/TextFormat.h"
+#include "events/Event.h"
+#include "events/HTTPStatusEvent.h"
+#include "events/IOErrorEvent.h"
+#include "events/MouseEvent.h"
+#include "events/TimerEvent.h"
+#include "text/TextInput.h"
+#include "xml/XML.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+
+namespace rt {
+class Loader;
+class Sound;
+class SoundChannel;
+class Timer;
+class URLLoader;
+class URLRequest;
+}  // namespace rt
+
+namespace touchlist {
+class TouchList;
+}
+
+namespace torvex {
+
+// A row of a game array: strings and numbers, as the game's arrays hold them.
+using Row = QVariantList;
+using Rows = QList<Row>;
+
+class MainTimeline : public rt::DocumentTimeline {
+ public:
+  // The stage document must be set before the first frame is entered (start()).
+  explicit MainTimeline(Settings settings = Settings::fromBuild());
+  ~MainTimeline() override;
+
+  // Loads the authoring document, binds the stage instances and enters frame 1.
+  void start(std::shared_ptr<const rt::StageDocument> document);
+  const Settings& settings() const { return settings_; }
+
+  // ---- stage instances -------------------------------------------------------------------
+  // Start-up and every screen
+  std::shared_ptr<rt::MovieClip> IntroAnimationImg, TheMainbg, loadImg, AnimationImg;
+  std::shared_ptr<rt::SimpleButton> SkipIntroBtn, BackBtn, NotificationImg, CloseNotificationBtn;
+  std::shared_ptr<rt::TextField> DynamicTxt;
+  // Sign-in, forgotten password, sign-up
+  std::shared_ptr<rt::TextInput> EmailAddressTxtBx1, PasswordTxtBx1, EmailAddressTxtBx2, EmailAddressTxtBx3,
+      PasswordTxtBx2, ReEnterPasswordTxtBx;
+  std::shared_ptr<rt::SimpleButton> LoginBtn, SignUpNowBtn, IForgotMyPasswordLbl, BtnWeblink2, SendPasswordBtn,
+      SignMeUpDalvaneBtn;
+  // Main menu and the new-game panel
+  std::shared_ptr<rt::SimpleButton> NewGameBtn, HighScoresBtn, CreditsBtn, LogOutBtn, ChangePassword5Btn, BtnWeblink,
+      GameConfigurationImg, Player1Img, Player2Img, Player3Img, Player4Img, QuizBtn, ActionBtn, TenQuestionsBtn,
+      OneHourBtn, GameConfigurationCloseBtn, p1hImg, p2hImg, p3hImg, p4hImg, QuizH, ActionH;
+  std::shared_ptr<rt::MovieClip> BigWorldImg, SurfingAlienImg, OneHourH, TenQuestionsH;
+  // Players' names and coins
+  std::shared_ptr<rt::TextInput> InsertPlayerNameLbl;
+  std::shared_ptr<rt::SimpleButton> InsertPlayerNameBtn, Yellowh, Redh, Blueh, Greenh;
+  std::shared_ptr<rt::MovieClip> PlayerNameImg, BigYellowImg, BigRedImg, BigBlueImg, BigGreenImg, UsedYellowImg,
+      UsedRedImg, UsedBlueImg, UsedGreenImg;
+  // Game board
+  std::shared_ptr<rt::SimpleButton> InsertPackBtn, GoBtn, MenuBtn, PauseGameBtn, StopGameBtn, CancelBtn, n1, n2, n3,
+      n4, n5, n6, n7, n8, n9, n10, BlueB, YellowB, GreenB, RedB, BlueM, YellowM, GreenM, RedM, AnswerH;
+  std::shared_ptr<rt::MovieClip> Cloud, Cloud2, QuestionBackgroundImg, loadQuestionImg, Alien1, BlockerImg,
+      Blocker2Img, AlienHappy, AlienSparkles, AlienSuperHappy, AlienJumping, AlienWand, AlienJumping2, General,
+      Incorrect1, AlienTsk;
+  std::shared_ptr<rt::DisplayObject> InGameOptionsImg, GameOverImg, WinnerH;
+  std::shared_ptr<rt::TextField> CloudTxt, questionTxt, option1Txt, option2Txt, option3Txt, BlueS, YellowS, GreenS,
+      RedS, PlayerTurnTxt;
+  // High scores
+  std::shared_ptr<rt::TextField> nameLbl1, nameLbl2, nameLbl3, nameLbl4, nameLbl5, scoreLbl1, scoreLbl2, scoreLbl3,
+      scoreLbl4, scoreLbl5;
+
+  // ---- state, in declaration order ---------------------------------------------------------
+  // Objects whose generated settings were applied, each with its frame number (weak keys).
+  using WeakDictionary = std::map<std::weak_ptr<rt::DisplayObject>, int, std::owner_less<>>;
+  WeakDictionary __setTabDict;
+  WeakDictionary __setPropDict;
+  std::shared_ptr<rt::Sound> sound;
+  std::shared_ptr<rt::SoundChannel> soundChannel;
+  std::shared_ptr<rt::Sound> _sound;
+  std::shared_ptr<rt::Sound> _soundwrong;
+  std::shared_ptr<rt::Sound> _soundright;
+  std::shared_ptr<rt::MovieClip> MyInto;
+  std::shared_ptr<rt::Timer> timer;
+  rt::XML externalXML;
+  std::shared_ptr<rt::URLLoader> loader;
+  QString SecurityManagerURL;
+  QString LoginUserID;
+  bool LoggedIn = false;
+  QString GameEngineURL;
+  QString Operation;
+  int PlayerCount = 0;
+  QString GameID;
+  bool Actions = false;
+  rt::TextFormat myFormat;
+  double Txty = std::numeric_limits<double>::quiet_NaN();
+  int CategoryCount = 0;
+  int PointCount = 0;
+  Rows PlayNames;
+  Rows Points;
+  Rows Categories;
+  QList<QStringList> Questions;
+  QStringList SelectedCategories;
+  Rows shuffledPoints;
+  QStringList QuestionId;
+  std::shared_ptr<touchlist::TouchList> touchList;
+  int NumberOfPlayers = 0;
+  QStringList CorrectReply;
+  QStringList IncorrectReply;
+  bool tenques = false;
+  std::shared_ptr<rt::Loader> loaderImg;
+  QString GameState;
+  QString RedemptionQuestion;
+  QString RedemptionPoints;
+  QString RedemptionAction;
+  QString RedemptionActionPoints;
+  QString BonusQuestion;
+  QVariant BonusQuestionPoints;  // untyped: starts undefined
+  QString BonusAction;
+  QString BonusPoints;
+  bool children = false;
+  bool CloudClick = false;
+  int qOrder = 0;
+  QString BASE64_CHARS;
+  int PointCounter = 0;
+  QString ImageText;
+  QString ImageTextBonusQuestion;
+  QString ImageTextRedemption;
+  int CurrentPlayer = 0;
+  QString QuestionPoints;
+  int ic = 0;
+  int QuestionsClicks = 0;
+  QList<QList<double>> playpoints;
+  QString CoinName;
+  Rows HighScoresArr;
+
+  // ---- start-up and sounds (Startup.cpp) -----------------------------------------------------
+  void frame1();
+  void frame12();
+  void timing(rt::TimerEvent& e);
+  void Skippy(rt::MouseEvent& e);
+  void onSoundLoadComplete(rt::Event& e);
+  void onSoundChannelSoundComplete(rt::Event& e);
+  void buttonclick();
+  void right();
+  void wrong();
+
+  // ---- screens and navigation (Screens.cpp) ------------------------------------------------
+  void frame2();
+  void frame3();
+  void frame4();
+  void frame5();
+  void frame7();
+  void __setProp_PasswordTxtBx1_Scene1_Layer7_1();
+  void __setTab_EmailAddressTxtBx1_Scene1_Layer6_1();
+  void __setTab_PasswordTxtBx1_Scene1_Layer7_1();
+  void __setTab_LoginBtn_Scene1_Layer10_1();
+  void fl_ClickToGoToAndStopAtForgotPassword(rt::MouseEvent& e);
+  void fl_ClickToGoToAndStopAtSignUp(rt::MouseEvent& e);
+  void TakeMeToTheInterweb(rt::MouseEvent& e);
+  void BackClick(rt::MouseEvent& e);
+  void fl_ClickToGoToWebPage_10(rt::MouseEvent& e);
+  void HighScores(rt::MouseEvent& e);
+  void Credits(rt::MouseEvent& e);
+  void ChangePasswordClick(rt::MouseEvent& e);
+
+  // ---- notification panel and busy indicator (Notification.cpp) -----------------------------
+  void DisplayResult(const QString& code, const QString& message, int frame);
+  void fl_ClickToCloseNotification4(rt::MouseEvent& e);
+  void LoadSWF(bool show);
+
+  // ---- service exchange (Exchange.cpp) -------------------------------------------------------
+  void loaderComplete(rt::Event& e);
+  void errorHandler(rt::IOErrorEvent& e);
+  void httpStatusHandler(rt::HTTPStatusEvent& e);
+
+  // ---- accounts (Accounts.cpp) ---------------------------------------------------------------
+  void LoginClick(rt::MouseEvent& e);
+  rt::XML LoginRq(const QString& email, const QString& password);
+  void LoginResponse(const rt::XML& reply);
+  void DisplayResultLogin(const QString& code, const QString& message, int frame);
+  void LogOutClick(rt::MouseEvent& e);
+  rt::XML LogOutRq(const QString& userId);
+  void loaderCompleteLogOut(rt::Event& e);
+  void LogOutResponse(const rt::XML& reply);
+  void SignMeUpClick(rt::MouseEvent& e);
+  rt::XML RegisterRq(const QString& email, const QString& password);
+  void loaderCompleteRegistration(rt::Event& e);
+  void RegisterResponse(const rt::XML& reply);
+  void ClickToSendPassword(rt::MouseEvent& e);
+  rt::XML SendPasswordRq(const QString& email);
+  void loaderCompleteSendPassword(rt::Event& e);
+  void SendPasswordResponse(const rt::XML& reply);
+
+  // ---- game setup and play (game/) -----------------------------------------------------------
+  void frame6();
+  void frame8();
+  void frame10();
+  void Player1Click(rt::MouseEvent& e);
+  void Player2Click(rt::MouseEvent& e);
+  void Player3Click(rt::MouseEvent& e);
+  void Player4Click(rt::MouseEvent& e);
+  void QuizBtnClick(rt::MouseEvent& e);
+  void ActionBtnClick(rt::MouseEvent& e);
+  void TenQuestionsBtnClick(rt::MouseEvent& e);
+  void OneHourBtnClick(rt::MouseEvent& e);
+  void ConfigClick(rt::MouseEvent& e);
+  void GameInProgress(rt::MouseEvent& e);
+  void GetHighScores();
+  void EndGame();
+  void GameInProgressResponse(const rt::XML& reply);
+  void StartNewGameResponse(const rt::XML& reply);
+  void LoadPlayersResponse(const rt::XML& reply);
+  void StartGameSessionResponse(const rt::XML& reply);
+  void GetBoardResponse(const rt::XML& reply);
+  void GetUserAvailablePackResponse(const rt::XML& reply);
+  void EndGameResponse(const rt::XML& reply);
+  void GetQuestionResponse(const rt::XML& reply);
+  void UpdateHighScoresResponse(const rt::XML& reply);
+  void GetHighScoresResponse(const rt::XML& reply);
+
+  // ---- request templates and sending (Exchange.cpp) -------------------------------------------
+  // Each game-service request is built from its operation's fixed template.
+  rt::XML GameInProgressRq(const QString& userId);
+  rt::XML StartNewGameRq(const QString& userId);
+  rt::XML LoadPlayersRq(const QString& count, const QString& gameId);
+  rt::XML GetUserAvailablePackRq(const QString& userId);
+  rt::XML StartGameSessionRq();
+  rt::XML GetBoardRq();
+  rt::XML GetQuestionRq(const QString& questionId);
+  rt::XML EndGameRq(const QString& userId, const QString& gameId);
+  rt::XML UpdateHighScoresRq(const QString& userId);
+  rt::XML GetHighScoresRq(const QString& userId);
+
+  // The one completion handler on the loader: installing one removes the others.
+  void setCompletionHandler(const rt::Listener& handler);
+  // POST the envelope to a service on the shared loader, with the exchange's listeners.
+  void post(const QString& url, const rt::XML& envelope, bool showBusy, const rt::Listener& onComplete);
+
+ private:
+  void bindInstances();
+  // Hides the notification panel the way the back button does (text y unchanged).
+  void hideNotificationForBack();
+
+  Settings settings_;
+};
+
+}  // namespace torvex
