@@ -8,7 +8,7 @@
 #include "render/StageView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -31,10 +31,11 @@ long peakKiB() {
   return u.ru_maxrss;
 }
 
+// Sleeps in the event loop, as the game idles in it.
 void waitMs(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, ms - int(t.elapsed()));
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   game.start();
   rt::StageView view(game.stage());
   view.show();
-  while (view.paintCount() == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (view.paintCount() == 0) waitMs(1);
   const double firstFrameMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
   std::printf("first painted frame: %.1f ms after start\n", firstFrameMs);

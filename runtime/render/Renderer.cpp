@@ -173,8 +173,8 @@ void Renderer::paintObject(QPainter& p, DisplayObject& o, double parentAlpha) {
   }
 
   if (o.art) paintArt(p, o, alpha);
-  if (auto* s = dynamic_cast<Shape*>(&o)) paintGraphics(p, s->graphics());
-  if (auto* s = dynamic_cast<Sprite*>(&o)) paintGraphics(p, s->graphics());
+  if (auto* s = dynamic_cast<const Shape*>(&o)) paintGraphics(p, s->graphics());
+  if (auto* s = dynamic_cast<const Sprite*>(&o)) paintGraphics(p, s->graphics());
   if (auto* t = dynamic_cast<TextField*>(&o)) {
     const TextFormat& f = t->format();
     p.setFont(f.toFont());
