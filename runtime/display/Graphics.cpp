@@ -90,6 +90,12 @@ void Graphics::endFill() {
   current_.fill = fill_;
 }
 
+std::vector<Graphics::Item> Graphics::items() const {
+  std::vector<Item> all = items_;
+  if (!current_.path.isEmpty()) all.push_back(current_);
+  return all;
+}
+
 QRectF Graphics::bounds() const {
   QRectF r;
   auto add = [&r](const Item& i) {

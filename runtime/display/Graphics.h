@@ -49,7 +49,8 @@ class Graphics {
   void lineTo(double x, double y);
   void endFill();
 
-  const std::vector<Item>& items() const { return items_; }
+  // Everything drawn so far, a fill still open included.
+  std::vector<Item> items() const;
   QRectF bounds() const;
   bool contains(QPointF p) const;
   bool empty() const { return items_.empty() && current_.path.isEmpty(); }
