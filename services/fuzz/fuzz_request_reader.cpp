@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     w.element(QLatin1String(child), r.value(QLatin1String(child)));
   }
   for (const char* record : {"Player", "PlayerScore", "CategoryId"}) {
-    for (const QDomElement& e : r.records(QLatin1String(record))) {
+    for (const services::Node* e : r.records(QLatin1String(record))) {
       w.begin(QLatin1String(record));
-      w.element(QStringLiteral("Name"), r.value(e, QStringLiteral("PlayerName")));
-      w.element(QStringLiteral("Text"), e.text());
+      w.element(QStringLiteral("Name"), r.value(*e, QStringLiteral("PlayerName")));
+      w.element(QStringLiteral("Text"), e->text);
       w.end();
     }
   }

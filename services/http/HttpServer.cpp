@@ -32,6 +32,13 @@ HttpServer::HttpServer(Handler handler, Fault fault) : server_(std::make_unique<
   s.set_read_timeout(10, 0);
   s.set_write_timeout(10, 0);
   s.set_tcp_nodelay(true);
+  // cpp-httplib also sets SO_REUSEPORT, which lets a second server share a busy port without a
+  // word; SO_REUSEADDR alone makes that bind fail as it should.
+  s.set_socket_options([this](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening_ = sock;
+  });
 
   for (const auto service : {soap::Service::Security, soap::Service::Game}) {
     const std::string path = soap::endpointPath(service).toStdString();
@@ -57,8 +64,12 @@ HttpServer::HttpServer(Handler handler, Fault fault) : server_(std::make_unique<
 HttpServer::~HttpServer() { stop(); }
 
 int HttpServer::bind(const std::string& host, int port) {
-  if (port == 0) return server_->bind_to_any_port(host);
-  return server_->bind_to_port(host, port) ? port : -1;
+  const int bound = port == 0 ? server_->bind_to_any_port(host)
+                              : (server_->bind_to_port(host, port) ? port : -1);
+  // cpp-httplib listens with a backlog of 5: a burst of new connections then waits a second
+  // for a SYN to be sent again, or is reset. Listening again on Linux just widens the queue.
+  if (bound > 0 && listening_ >= 0) ::listen(listening_, SOMAXCONN);
+  return bound;
 }
 
 bool HttpServer::run() { return server_->listen_after_bind(); }

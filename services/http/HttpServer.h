@@ -40,6 +40,7 @@ class HttpServer {
 
  private:
   std::unique_ptr<httplib::Server> server_;
+  int listening_ = -1;  // the listening socket, once bound
 };
 
 }  // namespace services

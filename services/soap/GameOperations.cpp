@@ -141,15 +141,15 @@ Reply GameOperations::startNewGame(const Request& r) {
 
 Reply GameOperations::loadPlayers(const Request& r) {
   // The request carries the game id alone: the unguessable id is what proves the right to it.
-  const QList<QDomElement> records = r.records(QStringLiteral("Player"));
-  if (records.isEmpty() || records.size() > kMaxPlayers)
+  const auto records = r.records(QStringLiteral("Player"));
+  if (records.empty() || records.size() > std::size_t(kMaxPlayers))
     return resultOnly(r, result::BadField, QStringLiteral("A game needs one to four players."));
   QStringList names;
-  for (int i = 0; i < records.size(); ++i) {
-    const auto n = fields::wholeNumber(r.value(records[i], QStringLiteral("PlayerNumber")), 1, kMaxPlayers);
-    if (!n || *n != i + 1)
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto n = fields::wholeNumber(r.value(*records[i], QStringLiteral("PlayerNumber")), 1, kMaxPlayers);
+    if (!n || *n != std::int64_t(i) + 1)
       return resultOnly(r, result::BadField, QStringLiteral("The players must be numbered 1, 2, 3, 4 in order."));
-    const QString name = r.value(records[i], QStringLiteral("PlayerName"));
+    const QString name = r.value(*records[i], QStringLiteral("PlayerName"));
     const qsizetype length = fields::length(name);
     if (length < 1 || length > kMaxNameLength || fields::hasControlCharacters(name))
       return resultOnly(r, result::BadField, QStringLiteral("Every player needs a name of 1 to 32 characters."));
@@ -198,13 +198,13 @@ Reply GameOperations::startGameSession(const Request& r) {
   const QString full = r.value(QStringLiteral("FullQuestion"));
   if (full != QLatin1String("0") && full != QLatin1String("1"))
     return resultOnly(r, result::BadField, QStringLiteral("FullQuestion must be \"0\" or \"1\"."));
-  const QList<QDomElement> categoryElements = r.records(QStringLiteral("CategoryId"));
-  if (categoryElements.isEmpty())
+  const auto categoryElements = r.records(QStringLiteral("CategoryId"));
+  if (categoryElements.empty())
     return resultOnly(r, result::BadField, QStringLiteral("Please choose at least one category."));
   std::vector<std::int64_t> pool;
   QSet<std::int64_t> chosen;
-  for (const QDomElement& e : categoryElements) {
-    const auto id = fields::wholeNumber(e.text(), 1, kMaxId);
+  for (const Node* e : categoryElements) {
+    const auto id = fields::wholeNumber(e->text, 1, kMaxId);
     if (!id || !store->categoryAvailable(*id))
       return resultOnly(r, result::BadField, QStringLiteral("One of the chosen categories does not exist."));
     if (chosen.contains(*id)) continue;
@@ -282,16 +282,16 @@ Reply GameOperations::updateHighScores(const Request& r) {
   const QStringList players = store->players(game->id);
   if (players.isEmpty()) return resultOnly(r, result::NoPlayers, kNoPlayers);
 
-  const QList<QDomElement> records = r.records(QStringLiteral("PlayerScore"));
-  if (records.isEmpty() || records.size() > players.size())
+  const auto records = r.records(QStringLiteral("PlayerScore"));
+  if (records.empty() || records.size() > std::size_t(players.size()))
     return resultOnly(r, result::BadField, QStringLiteral("There must be one score for each player."));
   QStringList seen;
   std::vector<std::int64_t> scores;
-  for (const QDomElement& record : records) {
-    const QString name = r.value(record, QStringLiteral("PlayerName"));
+  for (const Node* record : records) {
+    const QString name = r.value(*record, QStringLiteral("PlayerName"));
     if (!players.contains(name) || seen.contains(name))
       return resultOnly(r, result::BadField, QStringLiteral("Every score must name a different player of this game."));
-    const auto score = fields::wholeNumber(r.value(record, QStringLiteral("Score")), 0, kMaxScore);
+    const auto score = fields::wholeNumber(r.value(*record, QStringLiteral("Score")), 0, kMaxScore);
     if (!score)
       return resultOnly(r, result::BadField, QStringLiteral("Every score must be a whole number from 0 to 1000000."));
     seen.append(name);

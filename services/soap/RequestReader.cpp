@@ -1,17 +1,27 @@
 #include "RequestReader.h"
 
-#include "soap/SafeXml.h"
+#include <QXmlStreamReader>
 
 namespace services {
 
-QString Request::value(const QString& child) const { return value(element, child); }
-
-QString Request::value(const QDomElement& record, const QString& child) const {
-  return soap::text(record, ns, {child});
+const Node* Node::child(const QString& childNs, const QString& childName) const {
+  for (const Node& c : children) {
+    if (c.name == childName && c.ns == childNs) return &c;
+  }
+  return nullptr;
 }
 
-QList<QDomElement> Request::records(const QString& name) const {
-  return soap::children(element, ns, name);
+std::vector<const Node*> Node::all(const QString& childNs, const QString& childName) const {
+  std::vector<const Node*> out;
+  for (const Node& c : children) {
+    if (c.name == childName && c.ns == childNs) out.push_back(&c);
+  }
+  return out;
+}
+
+QString Request::value(const Node& record, const QString& child) const {
+  const Node* n = record.child(ns, child);
+  return n ? n->text : QString();
 }
 
 RequestReader::RequestReader(const QString& domain, QSet<QString> securityRequests,
@@ -22,40 +32,90 @@ RequestReader::RequestReader(const QString& domain, QSet<QString> securityReques
       securityRequests_(std::move(securityRequests)),
       gameRequests_(std::move(gameRequests)) {}
 
+namespace {
+
+enum class Parse { Ok, NotXml, Doctype, TooDeep };
+
+// Builds the element tree. Open elements stay put while their children are added, so the
+// pointers on the stack stay valid.
+Parse parse(QByteArrayView body, Node& root) {
+  QXmlStreamReader xml(body.toByteArray());
+  std::vector<Node*> open;
+  bool seenRoot = false;
+  while (!xml.atEnd()) {
+    switch (xml.readNext()) {
+      case QXmlStreamReader::DTD:
+        return Parse::Doctype;
+      case QXmlStreamReader::StartElement: {
+        if (int(open.size()) >= RequestReader::kMaxDepth) return Parse::TooDeep;
+        Node* node;
+        if (open.empty()) {
+          if (seenRoot) return Parse::NotXml;
+          seenRoot = true;
+          node = &root;
+        } else {
+          open.back()->children.emplace_back();
+          node = &open.back()->children.back();
+        }
+        node->ns = xml.namespaceUri().toString();
+        node->name = xml.name().toString();
+        open.push_back(node);
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        if (!open.empty()) open.pop_back();
+        break;
+      case QXmlStreamReader::Characters:
+        if (!open.empty()) open.back()->text += xml.text();
+        break;
+      default:
+        break;
+    }
+  }
+  return xml.hasError() || !seenRoot ? Parse::NotXml : Parse::Ok;
+}
+
+}  // namespace
+
 ReadResult RequestReader::read(soap::Service service, QByteArrayView body) const {
   ReadResult result;
   if (body.size() > kMaxBody) {
     result.fault = QStringLiteral("The request is larger than 256 KiB.");
     return result;
   }
-  Request r;
-  r.service = service;
-  r.ns = service == soap::Service::Security ? securityNs_ : gameNs_;
-  QString error;
-  if (!soap::parseSafe(body, r.doc, &error)) {
-    result.fault = error.startsWith(QLatin1String("DOCTYPE"))
-                       ? QStringLiteral("A DOCTYPE is not accepted.")
-                       : QStringLiteral("The request is not well-formed XML.");
-    return result;
+  Node root;
+  switch (parse(body, root)) {
+    case Parse::Ok:
+      break;
+    case Parse::Doctype:
+      result.fault = QStringLiteral("A DOCTYPE is not accepted.");
+      return result;
+    case Parse::TooDeep:
+      result.fault = QStringLiteral("The request is nested too deeply.");
+      return result;
+    case Parse::NotXml:
+      result.fault = QStringLiteral("The request is not well-formed XML.");
+      return result;
   }
-  const QDomElement bodyElement = soap::body(r.doc, envelopeNs_);
-  if (bodyElement.isNull()) {
+  const Node* bodyNode = root.ns == envelopeNs_ && root.name == QLatin1String("Envelope")
+                             ? root.child(envelopeNs_, QStringLiteral("Body"))
+                             : nullptr;
+  if (!bodyNode) {
     result.fault = QStringLiteral("The request is not a SOAP 1.1 envelope.");
     return result;
   }
-  const QDomElement request = bodyElement.firstChildElement();
-  if (request.isNull() || !request.nextSiblingElement().isNull()) {
+  if (bodyNode->children.size() != 1) {
     result.fault = QStringLiteral("The Body must hold exactly one request element.");
     return result;
   }
-  const QSet<QString>& known =
-      service == soap::Service::Security ? securityRequests_ : gameRequests_;
-  if (request.namespaceURI() != r.ns || !known.contains(request.localName())) {
+  Node& request = const_cast<Node&>(bodyNode->children.front());
+  const QString& ns = service == soap::Service::Security ? securityNs_ : gameNs_;
+  const QSet<QString>& known = service == soap::Service::Security ? securityRequests_ : gameRequests_;
+  if (request.ns != ns || !known.contains(request.name)) {
     result.fault = QStringLiteral("Unknown request element.");
     return result;
   }
-  r.name = request.localName();
-  r.element = request;
+  Request r{service, ns, request.name, std::move(request)};
   result.request = std::move(r);
   return result;
 }

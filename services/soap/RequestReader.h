@@ -1,33 +1,48 @@
 #pragma once
 // Reads a request body into the one request element of a SOAP 1.1 envelope, or says why it
-// cannot: too large, not well-formed, a DOCTYPE, not an envelope, or an unknown request element.
+// cannot: too large, not well-formed, a DOCTYPE, nested too deeply, not an envelope, or an
+// unknown request element.
+//
+// The body is read with QXmlStreamReader into a small tree of its own rather than a DOM:
+// values are kept exactly as sent (QDom of Qt 6.4 drops text made only of blanks, and a player
+// may be called "  "), and no DOCTYPE gets past the first token.
 
 #include "soap/Envelope.h"
 
 #include <QByteArrayView>
-#include <QDomDocument>
-#include <QDomElement>
-#include <QList>
 #include <QSet>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace services {
+
+// One element: its namespace URI, local name, the text directly inside it and its child elements.
+struct Node {
+  QString ns;
+  QString name;
+  QString text;
+  std::vector<Node> children;
+
+  // The first child element (ns, name), or null.
+  const Node* child(const QString& childNs, const QString& childName) const;
+  // All child elements (ns, name), in document order.
+  std::vector<const Node*> all(const QString& childNs, const QString& childName) const;
+};
 
 struct Request {
   soap::Service service;
   QString ns;    // the service namespace
   QString name;  // the request element's local name, such as "LoginRq"
-  QDomDocument doc;
-  QDomElement element;
+  Node element;  // the request element
 
-  // Text of the first child element `child` in the service namespace; "" when missing.
-  QString value(const QString& child) const;
-  // All child elements `name` in the service namespace, in document order.
-  QList<QDomElement> records(const QString& name) const;
+  // Text of the first child `child` (service namespace) of the request; "" when missing.
+  QString value(const QString& child) const { return value(element, child); }
   // Text of the first child `child` of a record; "" when missing.
-  QString value(const QDomElement& record, const QString& child) const;
+  QString value(const Node& record, const QString& child) const;
+  // All child elements `name` of the request, in document order.
+  std::vector<const Node*> records(const QString& recordName) const { return element.all(ns, recordName); }
 };
 
 struct ReadResult {
@@ -38,8 +53,9 @@ struct ReadResult {
 class RequestReader {
  public:
   static constexpr qsizetype kMaxBody = 256 * 1024;
+  static constexpr int kMaxDepth = 32;
 
-  // `domain`: the namespace domain; `known`: the request element names of each service.
+  // `domain`: the namespace domain; then the request element names each service knows.
   RequestReader(const QString& domain, QSet<QString> securityRequests, QSet<QString> gameRequests);
 
   ReadResult read(soap::Service service, QByteArrayView body) const;

@@ -1,0 +1,227 @@
+#pragma once
+// A real torvex-services on an ephemeral loopback port with a fresh data directory, and a
+// client that posts real SOAP envelopes to it and reads the replies the way the game does.
+
+#include "Services.h"
+#include "soap/Envelope.h"
+#include "soap/SafeXml.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace svc {
+
+using soap::Service;
+
+// Child values of a request, in template order; a record is a list of such values.
+using Values = std::vector<std::pair<QString, QString>>;
+
+struct Record {
+  QString name;
+  Values values;
+};
+
+// A reply as the game reads it: the envelope found by the prefix "S", the reply element by the
+// service namespace.
+struct SoapReply {
+  int status = 0;
+  QByteArray raw;
+  QDomDocument doc;
+  QString ns;  // the service namespace the reply was read with
+  QDomElement element;
+
+  QString code() const { return text({"ResultSet", "ResultCode"}); }
+  QString message() const { return text({"ResultSet", "ResultMessage"}); }
+  QString text(const QStringList& path) const { return soap::text(element, ns, path); }
+  QList<QDomElement> records(const QString& name) const { return soap::children(element, ns, name); }
+  QString textOf(const QDomElement& record, const QString& child) const {
+    return soap::text(record, ns, {child});
+  }
+};
+
+inline const QString kDefaultContent = services::defaultContentDir();
+
+class Harness {
+ public:
+  // A started server. `dataDir` empty: a fresh temporary one.
+  explicit Harness(QString dataDir = {}, QString contentDir = kDefaultContent) {
+    if (dataDir.isEmpty()) {
+      tmp_ = std::make_unique<QTemporaryDir>();
+      dataDir = tmp_->path() + QStringLiteral("/data");
+    }
+    dataDir_ = dataDir;
+    services::Config config;
+    config.dataDir = dataDir;
+    config.contentDir = contentDir;
+    config.passwordCost = services::security::PasswordCost::minimal();
+    config.clock = [this] { return now.load(); };
+    config.logSink = [this](const QString& line) {
+      std::lock_guard lock(logMutex_);
+      log_.append(line);
+    };
+    server_ = std::make_unique<services::Services>(std::move(config));
+    port_ = server_->bind("127.0.0.1", 0);
+    server_->start();
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    client_->set_read_timeout(20, 0);
+  }
+
+  ~Harness() { stop(); }
+
+  void stop() {
+    client_.reset();
+    if (server_) server_->stop();
+    server_.reset();
+  }
+
+  int port() const { return port_; }
+  const QString& dataDir() const { return dataDir_; }
+  QStringList logLines() {
+    std::lock_guard lock(logMutex_);
+    return log_;
+  }
+
+  // Posts a raw body to a service endpoint.
+  std::pair<int, QByteArray> postRaw(Service service, const QByteArray& body,
+                                     const char* contentType = "text/xml") {
+    const auto res = client_->Post(soap::endpointPath(service).toStdString(), body.constData(),
+                                   std::size_t(body.size()), contentType);
+    if (!res) return {0, {}};
+    return {res->status, QByteArray::fromStdString(res->body)};
+  }
+
+  // Builds the request the way the game does (template, then values, then records) and posts it.
+  SoapReply call(Service service, const QString& requestName, const Values& values,
+                 const std::vector<Record>& records = {}) {
+    QStringList children;
+    for (const auto& [name, value] : values) children.append(name);
+    QDomDocument doc = soap::fromTemplate(soap::requestTemplate(service, requestName, children));
+    const QString ns = soap::serviceNamespace(service);
+    QDomElement request = soap::payload(doc);
+    std::map<QString, int> seen;
+    for (const auto& [name, value] : values) soap::setText(request, ns, name, value, seen[name]++);
+    for (const Record& r : records) {
+      QStringList names;
+      for (const auto& [name, value] : r.values) names.append(name);
+      QDomElement e = soap::appendRecord(request, ns, r.name, names);
+      for (const auto& [name, value] : r.values) soap::setText(e, ns, name, value);
+    }
+    return read(service, postRaw(service, doc.toByteArray(-1)));
+  }
+
+  static SoapReply read(Service service, const std::pair<int, QByteArray>& posted) {
+    SoapReply r;
+    r.status = posted.first;
+    r.raw = posted.second;
+    r.ns = soap::serviceNamespace(service);
+    if (soap::parseSafe(r.raw, r.doc)) {
+      const QString env = soap::namespaceForPrefix(r.doc, QStringLiteral("S"));
+      r.element = soap::body(r.doc, env).firstChildElement();
+      if (r.element.namespaceURI() != r.ns) r.element = QDomElement();
+    }
+    return r;
+  }
+
+  // ---- the operations, as the game sends them
+  SoapReply registerUser(const QString& email, const QString& password) {
+    return call(Service::Security, "RegisterRq", {{"EmailAddress", email}, {"Password", password}});
+  }
+  SoapReply login(const QString& email, const QString& password) {
+    return call(Service::Security, "LoginRq", {{"EmailAddress", email}, {"Password", password}});
+  }
+  SoapReply logout(const QString& token) { return call(Service::Security, "LogoutRq", {{"UserId", token}}); }
+  SoapReply forgotPassword(const QString& email) {
+    return call(Service::Security, "ForgotPasswordRq", {{"EmailAddress", email}});
+  }
+  SoapReply gameInProgress(const QString& token) {
+    return call(Service::Game, "GameInProgressRq", {{"UserId", token}});
+  }
+  SoapReply startNewGame(const QString& token) {
+    return call(Service::Game, "StartNewGameRq", {{"UserId", token}});
+  }
+  SoapReply loadPlayers(const QString& gameId, const QStringList& names) {
+    std::vector<Record> players;
+    for (int i = 0; i < names.size(); ++i)
+      players.push_back({"Player", {{"PlayerNumber", QString::number(i + 1)}, {"PlayerName", names[i]}}});
+    return call(Service::Game, "LoadPlayersRq", {{"GameId", gameId}}, players);
+  }
+  SoapReply availablePacks(const QString& token) {
+    return call(Service::Game, "GetUserAvailablePackRq", {{"UserId", token}});
+  }
+  SoapReply startSession(const QString& token, const QString& gameId, const QStringList& categories,
+                         const QString& fullQuestion) {
+    Values v{{"UserId", token}, {"GameId", gameId}};
+    for (const QString& c : categories) v.push_back({"CategoryId", c});
+    v.push_back({"FullQuestion", fullQuestion});
+    return call(Service::Game, "StartGameSessionRq", v);
+  }
+  SoapReply board() { return call(Service::Game, "GetBoardRq", {}); }
+  SoapReply question(const QString& id) {
+    return call(Service::Game, "GetQuestionRq", {{"QuestionId", id}});
+  }
+  SoapReply endGame(const QString& token, const QString& gameId) {
+    return call(Service::Game, "EndGameRq", {{"UserId", token}, {"GameId", gameId}});
+  }
+  SoapReply updateHighScores(const QString& token, const std::vector<std::pair<QString, QString>>& scores) {
+    std::vector<Record> records;
+    for (const auto& [name, score] : scores)
+      records.push_back({"PlayerScore", {{"PlayerName", name}, {"Score", score}}});
+    return call(Service::Game, "UpdateHighScoresRq", {{"UserId", token}}, records);
+  }
+  SoapReply highScores(const QString& token) {
+    return call(Service::Game, "GetHighScoresRq", {{"UserId", token}});
+  }
+
+  // ---- short cuts
+  // Registers (if needed) and signs in; returns the token.
+  QString signedInUser(const QString& email, const QString& password = QStringLiteral("secret-1")) {
+    registerUser(email, password);
+    const SoapReply r = login(email, password);
+    EXPECT_EQ(r.code(), "R00") << r.raw.constData();
+    return r.text({"UserId"});
+  }
+  // A new game with these players; returns the game id.
+  QString gameWithPlayers(const QString& token, const QStringList& players) {
+    const SoapReply g = startNewGame(token);
+    EXPECT_EQ(g.code(), "R00") << g.raw.constData();
+    const QString id = g.text({"GameId"});
+    EXPECT_EQ(loadPlayers(id, players).code(), "R00");
+    return id;
+  }
+  QStringList categoryIds(const QString& token) {
+    QStringList ids;
+    const SoapReply r = availablePacks(token);
+    for (const QDomElement& p : r.records("AvailablePack")) ids.append(r.textOf(p, "CategoryId"));
+    return ids;
+  }
+  static QStringList questionIds(const SoapReply& session) {
+    QStringList ids;
+    const QDomElement list = soap::child(session.element, session.ns, "QuestionListSet");
+    for (const QDomElement& q : soap::children(list, session.ns, "QuestionId")) ids.append(q.text());
+    return ids;
+  }
+
+  std::atomic<std::int64_t> now{1'800'000'000};
+
+ private:
+  std::unique_ptr<QTemporaryDir> tmp_;
+  QString dataDir_;
+  std::unique_ptr<services::Services> server_;
+  int port_ = 0;
+  std::unique_ptr<httplib::Client> client_;
+  std::mutex logMutex_;
+  QStringList log_;
+};
+
+}  // namespace svc
