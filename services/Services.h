@@ -21,7 +21,7 @@ struct Config {
   QString dataDir;     // holds torvex-services.sqlite3 and outbox/
   QString contentDir;  // holds board.json, packs/ and pictures/
   QString domain;      // namespace domain; empty: the build setting
-  security::PasswordCost passwordCost = security::PasswordCost::interactive();
+  security::PasswordCost passwordCost = security::PasswordCost::standard();
   Clock clock;                                      // empty: the system clock
   std::function<void(const QString&)> logSink;      // empty: stderr
 };

@@ -15,9 +15,7 @@ void initialiseSodium() {
   if (!ok) throw std::runtime_error("libsodium could not be initialised");
 }
 
-PasswordCost PasswordCost::interactive() {
-  return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
-}
+PasswordCost PasswordCost::standard() { return {2, std::size_t(19) << 20}; }
 
 PasswordCost PasswordCost::minimal() {
   return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};

@@ -14,12 +14,13 @@
 
 namespace services::security {
 
-// argon2id cost. The default is libsodium's "interactive" level (2 passes over 64 MiB): about a
-// tenth of a second per sign-in on a desktop core. Tests lower it.
+// argon2id cost. The default is the OWASP recommendation for argon2id, 2 passes over 19 MiB
+// (parallelism 1): about 30 ms per sign-in on one core here, and with at most one hash per core
+// the hashes never take more than cores x 19 MiB. Tests lower it.
 struct PasswordCost {
   unsigned long long opsLimit;
   std::size_t memLimit;
-  static PasswordCost interactive();
+  static PasswordCost standard();
   static PasswordCost minimal();  // for tests only: the least libsodium accepts
 };
 

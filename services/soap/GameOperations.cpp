@@ -237,6 +237,11 @@ Reply GameOperations::getBoard(const Request&) { return {board_, QLatin1String(r
 Reply GameOperations::getQuestion(const Request& r) {
   const auto id = fields::wholeNumber(r.value(QStringLiteral("QuestionId")), 1, kMaxId);
   if (!id) return resultOnly(r, result::BadField, QStringLiteral("The question id is not valid."));
+  {
+    std::shared_lock lock(questionsMutex_);
+    if (const auto it = questions_.constFind(*id); it != questions_.constEnd())
+      return {*it, QLatin1String(result::Ok)};
+  }
   const std::optional<store::QuestionSet> set = c_.stores.acquire()->questionSet(*id);
   if (!set) return resultOnly(r, result::UnknownQuestion, kUnknownQuestion);
 
@@ -254,7 +259,10 @@ Reply GameOperations::getQuestion(const Request& r) {
   writeQuestion(w, set->bonus);
   w.end();
   w.end();
-  return finish(w, result::Ok, QStringLiteral("Here is your question."));
+  Reply reply = finish(w, result::Ok, QStringLiteral("Here is your question."));
+  std::unique_lock lock(questionsMutex_);
+  questions_.insert(*id, reply.body);
+  return reply;
 }
 
 Reply GameOperations::endGame(const Request& r) {

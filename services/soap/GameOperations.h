@@ -6,7 +6,10 @@
 #include "content/ContentLoader.h"
 
 #include <QByteArray>
+#include <QHash>
 
+#include <cstdint>
+#include <shared_mutex>
 #include <vector>
 
 namespace services {
@@ -29,7 +32,11 @@ class GameOperations {
 
  private:
   Context& c_;
-  QByteArray board_;  // the board never changes while running: written once
+  // Content is loaded at start and never changes while running, so the board is written once
+  // and each question reply the first time it is asked for.
+  QByteArray board_;
+  std::shared_mutex questionsMutex_;
+  QHash<std::int64_t, QByteArray> questions_;
 };
 
 }  // namespace services
