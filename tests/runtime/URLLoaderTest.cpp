@@ -68,6 +68,8 @@ class Server {
     http_.set_keep_alive_max_count(1);
     port_ = http_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { http_.listen_after_bind(); });
+    // stop() before the accept loop has begun would leave it running for good.
+    for (int i = 0; i < 5000 && !http_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~Server() {
     release();
