@@ -108,6 +108,9 @@ TEST_F(Protocol, BodiesThatAreNoRequestGetAClientFault) {
       {"wrong domain", Service::Game,
        envelope(kEnv, "<g:GetBoardRq xmlns:g=\"http://evil.example/services/common-services/2015-01-05/GameEngine\"/>")},
       {"binary", Service::Security, QByteArray("\x00\xff\xfe<\x01", 5)},
+      {"nested too deeply", Service::Game,
+       envelope(kEnv, "<g:GetBoardRq xmlns:g=\"" + gam + "\">" + QString("<a>").repeated(5000) +
+                            QString("</a>").repeated(5000) + "</g:GetBoardRq>")},
   };
   for (const Case& c : cases) expectClientFault(h.postRaw(c.service, c.body), c.what);
   EXPECT_EQ(h.board().code(), "R00");  // and the server answers on
