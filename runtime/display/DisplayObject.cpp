@@ -101,11 +101,15 @@ void DisplayObject::notifyStage(bool added) {
   // Parents hear first, then their children, as on the platform.
   Event e(added ? Event::ADDED_TO_STAGE : Event::REMOVED_FROM_STAGE);
   auto keepAlive = weak_from_this().lock();
+  // The children as they are now: one added by a handler below hears of the stage from addChild.
+  std::vector<std::shared_ptr<DisplayObject>> kids;
+  if (auto* c = dynamic_cast<DisplayObjectContainer*>(this)) kids = c->children_;
   stageChanged(added);
   EventDispatcher::dispatchEvent(e);
-  if (auto* c = dynamic_cast<DisplayObjectContainer*>(this)) {
-    const auto kids = c->children_;
-    for (const auto& k : kids) k->notifyStage(added);
+  for (const auto& k : kids) {
+    // Skip one that a handler has meanwhile taken away (or, on removal, put back on the stage).
+    if (k->parent_ != this) continue;
+    k->notifyStage(added);
   }
 }
 

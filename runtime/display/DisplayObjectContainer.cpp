@@ -85,6 +85,17 @@ bool DisplayObjectContainer::contains(const DisplayObject* object) const {
   return false;
 }
 
+std::vector<const DisplayObject*> DisplayObjectContainer::childMasks() const {
+  std::vector<const DisplayObject*> masks;
+  for (const auto& c : children_)
+    if (const auto& m = c->mask.get()) masks.push_back(m.get());
+  return masks;
+}
+
+bool DisplayObjectContainer::isAmong(const std::vector<const DisplayObject*>& objects, const DisplayObject* o) {
+  return std::find(objects.begin(), objects.end(), o) != objects.end();
+}
+
 QRectF DisplayObjectContainer::localBounds() const {
   QRectF r = DisplayObject::localBounds();
   for (const auto& c : children_) {

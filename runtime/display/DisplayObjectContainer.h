@@ -21,6 +21,10 @@ class DisplayObjectContainer : public DisplayObject {
   int numChildren() const { return int(children_.size()); }
   const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
 
+  // The children serving as masks of their siblings: they clip, never painted or hit themselves.
+  std::vector<const DisplayObject*> childMasks() const;
+  static bool isAmong(const std::vector<const DisplayObject*>& objects, const DisplayObject* o);
+
   QRectF localBounds() const override;
 
  private:

@@ -2,6 +2,10 @@
 
 #include "utils/Dirty.h"
 
+#include <QPainterPathStroker>
+
+#include <algorithm>
+
 namespace rt {
 
 namespace {
@@ -14,108 +18,92 @@ QColor rgba(quint32 rgb, double alpha) {
 
 void Graphics::clear() {
   items_.clear();
-  current_ = {};
+  closed_ = true;
   fill_ = {};
   line_ = {};
   markDirty();
 }
 
-void Graphics::flush() {
-  if (!current_.path.isEmpty()) items_.push_back(current_);
-  current_ = {};
-  current_.fill = fill_;
-  current_.line = line_;
+Graphics::Item& Graphics::open() {
+  if (closed_ || items_.empty()) {
+    items_.push_back(Item{QPainterPath(), fill_, line_});
+    closed_ = false;
+  }
   markDirty();
+  return items_.back();
 }
 
 void Graphics::beginFill(quint32 color, double alpha) {
-  flush();
   fill_ = {};
   fill_.kind = Fill::Solid;
   fill_.color = rgba(color, alpha);
-  current_.fill = fill_;
+  closed_ = true;
 }
 
 void Graphics::beginGradientFill(const char* type, const std::vector<quint32>& colors,
                                  const std::vector<double>& alphas, const std::vector<double>& ratios,
                                  const Matrix& matrix) {
-  flush();
   fill_ = {};
   fill_.kind = QString::fromLatin1(type) == QLatin1String(GradientType::RADIAL) ? Fill::Radial : Fill::Linear;
   for (std::size_t i = 0; i < colors.size(); ++i)
     fill_.colors.push_back(rgba(colors[i], i < alphas.size() ? alphas[i] : 1.0));
   fill_.ratios = ratios;
   fill_.matrix = matrix;
-  current_.fill = fill_;
+  closed_ = true;
 }
 
 void Graphics::lineStyle(double thickness, quint32 color, double alpha) {
-  flush();
   line_.thickness = thickness;
   line_.color = rgba(color, alpha);
-  current_.line = line_;
+  closed_ = true;
 }
 
-void Graphics::drawRect(double x, double y, double w, double h) {
-  current_.path.addRect(x, y, w, h);
-  markDirty();
-}
+void Graphics::drawRect(double x, double y, double w, double h) { open().path.addRect(x, y, w, h); }
 
 void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, double eh) {
   if (eh < 0) eh = ew;
-  current_.path.addRoundedRect(QRectF(x, y, w, h), ew / 2, eh / 2);
-  markDirty();
+  open().path.addRoundedRect(QRectF(x, y, w, h), ew / 2, eh / 2);
 }
 
-void Graphics::drawCircle(double x, double y, double r) {
-  current_.path.addEllipse(QPointF(x, y), r, r);
-  markDirty();
-}
+void Graphics::drawCircle(double x, double y, double r) { open().path.addEllipse(QPointF(x, y), r, r); }
 
-void Graphics::drawEllipse(double x, double y, double w, double h) {
-  current_.path.addEllipse(QRectF(x, y, w, h));
-  markDirty();
-}
+void Graphics::drawEllipse(double x, double y, double w, double h) { open().path.addEllipse(QRectF(x, y, w, h)); }
 
-void Graphics::moveTo(double x, double y) { current_.path.moveTo(x, y); }
+void Graphics::moveTo(double x, double y) { open().path.moveTo(x, y); }
 
-void Graphics::lineTo(double x, double y) {
-  current_.path.lineTo(x, y);
-  markDirty();
-}
+void Graphics::lineTo(double x, double y) { open().path.lineTo(x, y); }
 
 void Graphics::endFill() {
-  flush();
   fill_ = {};
-  current_.fill = fill_;
-}
-
-std::vector<Graphics::Item> Graphics::items() const {
-  std::vector<Item> all = items_;
-  if (!current_.path.isEmpty()) all.push_back(current_);
-  return all;
+  closed_ = true;
 }
 
 QRectF Graphics::bounds() const {
   QRectF r;
-  auto add = [&r](const Item& i) {
-    if (i.path.isEmpty()) return;
+  for (const auto& i : items_) {
+    if (i.path.isEmpty()) continue;
     QRectF b = i.path.boundingRect();
     if (i.line.thickness > 0) {
       const double h = i.line.thickness / 2;
       b.adjust(-h, -h, h, h);
     }
     r = r.isNull() ? b : r.united(b);
-  };
-  for (const auto& i : items_) add(i);
-  add(current_);
+  }
   return r;
 }
 
 bool Graphics::contains(QPointF p) const {
-  for (const auto& i : items_)
-    if (i.path.contains(p)) return true;
-  return current_.path.contains(p);
+  for (const auto& i : items_) {
+    if (i.fill.kind != Fill::None) {
+      if (i.path.contains(p)) return true;
+    } else if (i.line.thickness >= 0) {
+      // An outline with no fill is hit on its line only.
+      QPainterPathStroker stroker;
+      stroker.setWidth(std::max(i.line.thickness, 1.0));
+      if (stroker.createStroke(i.path).contains(p)) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace rt

@@ -50,15 +50,16 @@ class Graphics {
   void endFill();
 
   // Everything drawn so far, a fill still open included.
-  std::vector<Item> items() const;
+  const std::vector<Item>& items() const { return items_; }
   QRectF bounds() const;
   bool contains(QPointF p) const;
-  bool empty() const { return items_.empty() && current_.path.isEmpty(); }
+  bool empty() const { return items_.empty(); }
 
  private:
-  void flush();
+  // The item the next drawing goes into: a new one after a change of fill or line.
+  Item& open();
   std::vector<Item> items_;
-  Item current_;
+  bool closed_ = true;
   Fill fill_;
   Line line_;
 };

@@ -4,43 +4,51 @@
 #include "events/MouseEvent.h"
 #include "utils/Deliver.h"
 
+#include <algorithm>
+
 namespace rt {
 
 namespace {
 
 struct Hit {
   DisplayObject* target = nullptr;
-  bool content = false;  // something painted lies there, even if nothing took the tap yet
+  bool content = false;      // something painted lies there, even if nothing took the tap yet
+  bool passThrough = false;  // ...but it is closed to taps: what lies beneath may take them
 };
 
 bool eligible(const DisplayObject& o) { return o.interactive() && o.mouseEnabled.get(); }
 
-bool isSiblingMask(const DisplayObject& o) {
-  if (!o.parent()) return false;
-  for (const auto& c : o.parent()->children())
-    if (c->mask.get().get() == &o) return true;
-  return false;
-}
-
+// The platform's rule: the topmost object that takes taps gets them. An object closed to taps
+// lets them through to what lies beneath, yet still counts as part of its parent, so a label
+// closed to taps is a press on its row. Plain shapes block, and their parent takes the tap.
 Hit hitIn(DisplayObject& o, QPointF stagePoint) {
-  if (!o.visible.get() || o.parked() || isSiblingMask(o)) return {};
+  if (!o.visible.get() || o.parked()) return {};
   if (const auto& m = o.mask.get()) {
     if (!m->globalTransform().mapRect(m->localBounds()).contains(stagePoint)) return {};
   }
+  bool closedContent = false;
   if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
     const auto kids = c->children();
+    const auto masks = c->childMasks();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      if (DisplayObjectContainer::isAmong(masks, it->get())) continue;
       const Hit h = hitIn(**it, stagePoint);
       if (!h.content) continue;
-      if (h.target && c->mouseChildren.get()) return h;
-      // A plain shape inside, or children closed to taps: the container takes it if it can.
-      return {eligible(*c) ? c : nullptr, true};
+      if (h.target) return c->mouseChildren.get() ? h : Hit{eligible(*c) ? c : nullptr, true, !eligible(*c)};
+      if (h.passThrough) {
+        closedContent = true;
+        continue;
+      }
+      return {eligible(*c) ? c : nullptr, true, false};
     }
   }
-  if (!o.hitsOwnContent(o.globalToLocal(stagePoint))) return {};
-  if (!o.interactive()) return {nullptr, true};
-  if (o.mouseEnabled.get()) return {&o, true};
-  return {};  // closed to taps: what lies beneath gets them
+  if (o.hitsOwnContent(o.globalToLocal(stagePoint))) {
+    if (!o.interactive()) return {nullptr, true, false};
+    if (o.mouseEnabled.get()) return {&o, true, false};
+    closedContent = true;
+  }
+  if (!closedContent) return {};
+  return eligible(o) ? Hit{&o, true, false} : Hit{nullptr, true, true};
 }
 
 }  // namespace
@@ -54,9 +62,12 @@ void Stage::setFocus(const std::shared_ptr<DisplayObject>& object) {
 
 DisplayObject* Stage::hitTarget(QPointF p) {
   const auto kids = children();
+  const auto masks = childMasks();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    if (DisplayObjectContainer::isAmong(masks, it->get())) continue;
     const Hit h = hitIn(**it, p);
-    if (h.content) return h.target ? h.target : this;
+    if (h.target) return h.target;
+    if (h.content && !h.passThrough) return this;
   }
   return this;
 }

@@ -23,6 +23,9 @@ void TextField::setTextColor(quint32 color) {
 
 void TextField::setDefaultTextFormat(const TextFormat& f) {
   defaultFormat_ = f.over(defaultFormat_);
+  // Text is replaced whole in this game, so the new default is what it is drawn with.
+  format_ = f.over(format_);
+  markDirty();
 }
 
 void TextField::setTextFormat(const TextFormat& f) {

@@ -28,6 +28,7 @@ class TextField : public DisplayObject {
   double textHeight() const;
 
   QRectF localBounds() const override;
+  bool hitsOwnContent(QPointF p) const override { return box_.contains(p); }
   void setWidth(double w) override;
   void setHeight(double h) override;
   QRectF box() const { return box_; }

@@ -18,6 +18,7 @@
 #include <QRadialGradient>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -27,13 +28,6 @@ namespace rt {
 namespace {
 
 constexpr double kTextGutter = 2;
-
-bool isSiblingMask(const DisplayObject& o) {
-  if (!o.parent()) return false;
-  for (const auto& c : o.parent()->children())
-    if (c->mask.get().get() == &o) return true;
-  return false;
-}
 
 QBrush brushFor(const Graphics::Fill& f) {
   switch (f.kind) {
@@ -126,7 +120,10 @@ void Renderer::paint(QPainter& p, Stage& stage, const QTransform& stageToDevice)
   const QRectF area(0, 0, stage.stageWidth(), stage.stageHeight());
   p.setClipRect(area);
   p.fillRect(area, stage.background);
-  for (const auto& child : stage.children()) paintObject(p, *child, 1.0);
+  const auto kids = stage.children();
+  const auto masks = stage.childMasks();
+  for (const auto& child : kids)
+    if (!DisplayObjectContainer::isAmong(masks, child.get())) paintObject(p, *child, 1.0);
   p.restore();
   if (pixmaps_.size() > 600) pixmaps_.clear();
 }
@@ -143,7 +140,7 @@ QImage Renderer::renderImage(Stage& stage, QSize size) {
 }
 
 void Renderer::paintObject(QPainter& p, DisplayObject& o, double parentAlpha) {
-  if (!o.visible.get() || o.parked() || isSiblingMask(o)) return;
+  if (!o.visible.get() || o.parked()) return;
   const double alpha = parentAlpha * o.alpha.get();
   if (alpha <= 0) return;
   p.save();
@@ -202,7 +199,9 @@ void Renderer::paintObject(QPainter& p, DisplayObject& o, double parentAlpha) {
 #endif
   if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
     const auto kids = c->children();
-    for (const auto& k : kids) paintObject(p, *k, alpha);
+    const auto masks = c->childMasks();
+    for (const auto& k : kids)
+      if (!DisplayObjectContainer::isAmong(masks, k.get())) paintObject(p, *k, alpha);
   }
   p.restore();
 }

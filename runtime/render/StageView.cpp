@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace rt {
 
@@ -88,6 +90,7 @@ void StageView::scheduleAnimationFrame() {
 
 void StageView::syncEditors() {
   QSet<QLineEdit*> seen;
+  std::vector<std::pair<int, QLineEdit*>> ordered;
   const QTransform toWidget = stageToWidget();
   const double scale = toWidget.m11();
   forEachTextInput(stage_, [&](TextInput& t) {
@@ -100,11 +103,15 @@ void StageView::syncEditors() {
     f.setPixelSize(std::max(6, int(f.pixelSize() * scale + 0.5)));
     if (e->font() != f) e->setFont(f);
     const bool show = t.effectivelyVisible() && t.alpha.get() > 0;
-    if (e->isVisible() != show) e->setVisible(show);
+    if (e->isHidden() == show) e->setVisible(show);
+    if (show && t.tabIndex() >= 0) ordered.emplace_back(t.tabIndex(), e);
   });
+  // The Tab key follows the inputs' tab indexes.
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1].second, ordered[i].second);
   for (QObject* child : children()) {
     auto* e = qobject_cast<QLineEdit*>(child);
-    if (e && !seen.contains(e) && e->isVisible()) e->hide();
+    if (e && !seen.contains(e) && !e->isHidden()) e->hide();
   }
 }
 

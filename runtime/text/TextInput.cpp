@@ -6,9 +6,48 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace rt {
+
+namespace {
+// What a person may type: at most maxChars characters, each one allowed by the restriction.
+// Only typing is held to it, as on the platform: text the game sets is kept whole.
+class InputRule : public QValidator {
+ public:
+  using QValidator::QValidator;
+  int maxChars = 0;
+  QRegularExpression allowed;  // empty: anything
+
+  State validate(QString& text, int&) const override {
+    if (maxChars > 0 && text.size() > maxChars) return Invalid;
+    if (!allowed.pattern().isEmpty() && !allowed.match(text).hasMatch()) return Invalid;
+    return Acceptable;
+  }
+
+  // The editor lets a key through when its text was already over the limit (a prompt the game
+  // wrote); a person may still delete, but not add.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || maxChars <= 0) return false;
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!edit || key->text().isEmpty() || !key->text().at(0).isPrint()) return false;
+    return edit->text().size() - edit->selectedText().size() + key->text().size() > maxChars;
+  }
+};
+
+InputRule& ruleOf(QLineEdit& edit) {
+  auto* rule = const_cast<InputRule*>(dynamic_cast<const InputRule*>(edit.validator()));
+  if (!rule) {
+    rule = new InputRule(&edit);
+    edit.setValidator(rule);
+    edit.installEventFilter(rule);
+  }
+  return *rule;
+}
+}  // namespace
 
 TextInput::TextInput() : edit_(std::make_unique<QLineEdit>()) {
   edit_->setFrame(false);
@@ -34,13 +73,13 @@ void TextInput::setEnabled(bool on) {
   markDirty();
 }
 
-int TextInput::maxChars() const { return edit_->maxLength() >= 32767 ? 0 : edit_->maxLength(); }
-void TextInput::setMaxChars(int n) { edit_->setMaxLength(n <= 0 ? 32767 : n); }
+int TextInput::maxChars() const { return ruleOf(*edit_).maxChars; }
+void TextInput::setMaxChars(int n) { ruleOf(*edit_).maxChars = std::max(0, n); }
 
 void TextInput::setRestrict(const QString& chars) {
   restrict_ = chars;
   if (chars.isEmpty()) {
-    edit_->setValidator(nullptr);
+    ruleOf(*edit_).allowed = QRegularExpression();
     return;
   }
   // The platform's form: a list of characters and ranges, "^" at the start excludes them.
@@ -55,8 +94,8 @@ void TextInput::setRestrict(const QString& chars) {
     if (c == QLatin1Char('-')) cls += c;
     else cls += QRegularExpression::escape(QString(c));
   }
-  const QRegularExpression re(QStringLiteral("[%1%2]*").arg(exclude ? "^" : "", cls));
-  edit_->setValidator(new QRegularExpressionValidator(re, edit_.get()));
+  ruleOf(*edit_).allowed =
+      QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[%1%2]*").arg(exclude ? "^" : "", cls)));
 }
 
 void TextInput::setTabIndex(int i) { tabIndex_ = i; }

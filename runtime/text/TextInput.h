@@ -39,6 +39,7 @@ class TextInput : public DisplayObject {
   bool componentInspectorSetting = false;
 
   QRectF localBounds() const override { return box_; }
+  bool hitsOwnContent(QPointF p) const override { return box_.contains(p); }
   void setWidth(double w) override;
   void setHeight(double h) override;
 

@@ -46,9 +46,12 @@ inline const char* lookName(Look l) {
 inline Look lookOf(const rt::Sprite& row) {
   const rt::Graphics& g = row.graphics();
   if (g.empty()) return Look::Nothing;
-  if (g.items().empty()) return Look::Plain;  // only the traced outline
-  if (g.items().size() != 1) return Look::Other;
-  const auto& fill = g.items().front().fill;
+  std::vector<const rt::Graphics::Item*> filled;
+  for (const auto& i : g.items())
+    if (i.fill.kind != rt::Graphics::Fill::None) filled.push_back(&i);
+  if (filled.empty()) return Look::Plain;  // only the traced outline
+  if (filled.size() != 1) return Look::Other;
+  const auto& fill = filled.front()->fill;
   if (fill.kind == rt::Graphics::Fill::Solid && fill.color.alpha() == 0 && !row.filters().empty())
     return Look::Highlighted;
   if (fill.kind == rt::Graphics::Fill::Linear && fill.colors.size() == 2) {

@@ -20,7 +20,13 @@ class Row : public ::testing::Test {
     row->setItemWidth(w);
     row->setItemHeight(h);
   }
-  const rt::Graphics::Fill& fill() const { return row->graphics().items().at(0).fill; }
+  // The row's one filled area.
+  const rt::Graphics::Item& filled() const {
+    for (const auto& i : row->graphics().items())
+      if (i.fill.kind != rt::Graphics::Fill::None) return i;
+    throw std::runtime_error("no filled area");
+  }
+  const rt::Graphics::Fill& fill() const { return filled().fill; }
 
   std::shared_ptr<ProbeRow> row;
 };
@@ -40,7 +46,8 @@ TEST_F(Row, StartsPlainWithANullLabelInTheRowsFont) {
   EXPECT_FALSE(f.align.has_value());
 
   // Width and height are still 0: the outline is empty and only the label shows.
-  EXPECT_TRUE(row->graphics().items().empty());
+  EXPECT_TRUE(row->graphics().bounds().isEmpty());
+  EXPECT_EQ(lookOf(*row), Look::Plain);
   EXPECT_TRUE(row->filters().empty());
   EXPECT_EQ(row->mark(), 0);
   EXPECT_TRUE(row->hasEventListener(rt::MouseEvent::MOUSE_DOWN));
@@ -126,7 +133,7 @@ TEST_F(Row, HighlightCoversTheRowWithTheShadowWithoutFlippingTheMark) {
   rt::traceLog::clear();
   row->selectItem();
   EXPECT_EQ(lookOf(*row), Look::Highlighted);
-  EXPECT_EQ(row->graphics().items().at(0).path.boundingRect(), QRectF(0, 0, 460, 80));
+  EXPECT_EQ(filled().path.boundingRect(), QRectF(0, 0, 460, 80));
   EXPECT_EQ(fill().color.rgb(), 0xFFFFFFFFu);
   ASSERT_EQ(row->filters().size(), 1u);
   EXPECT_EQ(row->filters()[0].distance, 3);
@@ -154,7 +161,7 @@ TEST_F(Row, MarkedAndUnmarkedGradientsUseTheRowsBoxTurnedNinetyRadians) {
     EXPECT_EQ(f.matrix.rotation, 90);
     EXPECT_EQ(f.matrix.tx, 0);
     EXPECT_EQ(f.matrix.ty, 0);
-    EXPECT_EQ(row->graphics().items().at(0).path.boundingRect(), QRectF(0, 0, 460, 80));
+    EXPECT_EQ(filled().path.boundingRect(), QRectF(0, 0, 460, 80));
   }
 
   row->toggleMark();
@@ -165,7 +172,7 @@ TEST_F(Row, MarkedAndUnmarkedGradientsUseTheRowsBoxTurnedNinetyRadians) {
   EXPECT_EQ(f.colors[1].alpha(), 255);
   EXPECT_EQ(f.matrix.rotation, 90);
   EXPECT_EQ(f.matrix.boxWidth, 460);
-  const QPainterPath& path = row->graphics().items().at(0).path;
+  const QPainterPath& path = filled().path;
   EXPECT_EQ(path.boundingRect(), QRectF(0, 0, 460, 80));
   EXPECT_FALSE(path.contains(QPointF(0.5, 0.5)));  // rounded corner
   EXPECT_TRUE(path.contains(QPointF(10, 10)));
@@ -190,17 +197,21 @@ TEST_F(Row, PressAndHighlightedReleaseSendTheRowToItsList) {
   row->addEventListener(ListItemEvent::ITEM_PRESS, record);
   row->addEventListener(ListItemEvent::ITEM_SELECTED, record);
 
-  stage->pointerDown(QPointF(400, 70));  // away from the label: the outline takes presses
+  // A plain row shows only its label, so only the label's band takes presses.
+  stage->pointerDown(QPointF(400, 70));
   stage->pointerUp(QPointF(400, 70));
+  EXPECT_TRUE(got.empty());
+  stage->pointerDown(QPointF(400, 40));  // on the label, which passes presses to its row
+  stage->pointerUp(QPointF(400, 40));
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].first, "itemPressed");
   EXPECT_EQ(got[0].second, row);
   EXPECT_FALSE(bubbles);
   EXPECT_FALSE(cancelable);
 
-  row->selectItem();
-  stage->pointerDown(QPointF(20, 40));  // on the label, which takes no presses itself
-  stage->pointerUp(QPointF(20, 40));
+  row->selectItem();  // the highlight covers the whole row
+  stage->pointerDown(QPointF(400, 70));
+  stage->pointerUp(QPointF(400, 70));
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[2].first, "itemSelected");
   EXPECT_EQ(got[2].second, row);

@@ -47,7 +47,7 @@ TEST_F(TouchListScreenshot, TwelveRowsSomeMarkedScrolledWithTheBar) {
   ticks(12);  // the bar has faded in and out again
   ASSERT_EQ(contentY(), -160);
   tap(40);   // Music
-  tap(180);  // Geography
+  tap(192);  // Geography, on its label
   ticks(1);
   // A last, gentle pull back down leaves the list moving, with the bar showing.
   stage->pointerDown(QPointF(x, top + 20));

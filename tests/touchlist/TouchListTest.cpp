@@ -162,12 +162,15 @@ TEST_F(TouchList_, PressOnAMovingListStopsItAndArmsNoTap) {
   release(100);
   EXPECT_EQ(traced("noticable trace"), 0);
 
-  // At rest again, a tap works.
+  // At rest again, a tap on a row's label works.
   ticks(2);
   ASSERT_EQ(bar().alpha.get(), 0);
-  press(100);
+  const double label = rowCentre(4) + stoppedAt;
+  ASSERT_GT(label, 0);
+  ASSERT_LT(label, 200);
+  press(label);
   ticks(3);
-  release(100);
+  release(label);
   EXPECT_EQ(traced("noticable trace"), 1);
   EXPECT_EQ(reported.size(), 1u);
 }
