@@ -1,0 +1,383 @@
+// Start-up, the intro, the sounds, the sign-in screen's reset and the screens' own moves, with
+// no service behind them.
+
+#include "AppTestUtil.h"
+#include "StageDriver.h"
+
+#include "display/Stage.h"
+#include "media/SilentSoundBackend.h"
+#include "media/SoundChannel.h"
+#include "net/NavigateToURL.h"
+#include "net/URLLoader.h"
+#include "utils/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace torvex::testing {
+namespace {
+
+using rt::SilentSoundBackend;
+
+constexpr double kMusicMs = 2000;
+constexpr double kClickMs = 300;
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SilentSoundBackend::setLength(QStringLiteral("YourCall.mp3"), kMusicMs);
+    SilentSoundBackend::setLength(QStringLiteral("Correct.mp3"), kClickMs);
+    rt::setNavigateHook([this](const rt::URLRequest& r, const QString& window) { opened << r.url + ' ' + window; });
+  }
+  void TearDown() override { rt::setNavigateHook(nullptr); }
+
+  MainTimeline& m() { return d.main(); }
+
+  Recording recording;
+  StageDriver d;
+  QStringList opened;
+};
+
+// ---- construction and frame 1 -------------------------------------------------------------
+
+TEST_F(ShellTest, ConstructorLeavesTheFieldsAtTheirStartingValues) {
+  EXPECT_TRUE(std::isnan(m().Txty));
+  EXPECT_FALSE(m().BonusQuestionPoints.isValid());  // undefined, not "0"
+  EXPECT_TRUE(m().LoginUserID.isNull());
+  EXPECT_FALSE(m().LoggedIn);
+  EXPECT_EQ(m().NumberOfPlayers, 0);
+  EXPECT_FALSE(m().loader);
+  EXPECT_TRUE(m().__setPropDict.empty());
+  EXPECT_TRUE(m().__setTabDict.empty());
+}
+
+TEST_F(ShellTest, FrameOnePlaysTheIntroAndHidesTheNotificationPanel) {
+  d.start();
+  EXPECT_EQ(m().currentFrame(), 1);
+  ASSERT_TRUE(d.instance(QStringLiteral("IntroAnimationImg")));
+  EXPECT_EQ(m().MyInto, m().IntroAnimationImg);
+  EXPECT_TRUE(m().MyInto->artPlaying());
+  ASSERT_TRUE(m().timer);
+  EXPECT_EQ(m().timer->delay(), 6400);
+  EXPECT_EQ(m().timer->repeatCount(), 0);
+  EXPECT_FALSE(m().NotificationImg->visible);
+  EXPECT_FALSE(m().CloseNotificationBtn->visible);
+  EXPECT_EQ(m().DynamicTxt->alpha.get(), 1.0);
+  EXPECT_TRUE(m().DynamicTxt->text.get().isEmpty());
+}
+
+TEST_F(ShellTest, IntroMovesOnOnceAt6400MsAndLaterTicksDoNothing) {
+  d.start();
+  const auto intro = m().timer;
+  ASSERT_TRUE(intro);
+  d.advance(6399);
+  EXPECT_EQ(m().currentFrame(), 1);
+  d.advance(1);
+  EXPECT_EQ(m().currentFrame(), 12);
+  EXPECT_FALSE(m().timer);
+  EXPECT_FALSE(m().MyInto->artPlaying());
+  EXPECT_FALSE(intro->hasEventListener(rt::TimerEvent::TIMER));
+
+  // Even if the old timer ticked again, nothing would move.
+  const auto skip = d.instance(QStringLiteral("SkipIntroBtn"));
+  intro->start();
+  d.advance(3 * 6400);
+  EXPECT_EQ(m().currentFrame(), 12);
+  EXPECT_EQ(d.instance(QStringLiteral("SkipIntroBtn")), skip);
+}
+
+TEST_F(ShellTest, SkipScreenWaitsForItsButtonWhichClicks) {
+  d.start();
+  d.advance(6400);
+  d.advance(10 * 60 * 1000);
+  EXPECT_EQ(m().currentFrame(), 12);
+  SilentSoundBackend::clearPlays();
+  ASSERT_TRUE(d.tap(QStringLiteral("SkipIntroBtn")));
+  EXPECT_EQ(m().currentFrame(), 2);
+  EXPECT_EQ(playedFiles(), QStringList{QStringLiteral("Correct.mp3")});
+}
+
+// ---- sounds ---------------------------------------------------------------------------------
+
+TEST_F(ShellTest, MusicPlaysOnceThenOncePlayingWith9999LoopsThenStopsForGood) {
+  d.start();
+  d.advance(0);  // the music file has loaded
+  auto plays = SilentSoundBackend::plays();
+  ASSERT_EQ(playsOf(QStringLiteral("YourCall.mp3")), 1);
+  EXPECT_EQ(plays.back().loops, 0);
+  EXPECT_EQ(plays.back().startMs, 0);
+  const auto first = m().soundChannel;
+  ASSERT_TRUE(first);
+
+  d.advance(qint64(kMusicMs) - 1);
+  EXPECT_EQ(playsOf(QStringLiteral("YourCall.mp3")), 1);
+  d.advance(1);
+  plays = SilentSoundBackend::plays();
+  ASSERT_EQ(playsOf(QStringLiteral("YourCall.mp3")), 2);
+  EXPECT_EQ(plays.back().file, QStringLiteral("YourCall.mp3"));
+  EXPECT_EQ(plays.back().loops, 9999);
+  EXPECT_EQ(plays.back().startMs, 0);
+  EXPECT_NE(m().soundChannel, first);
+  EXPECT_FALSE(first->hasEventListener(rt::Event::SOUND_COMPLETE));
+
+  const auto second = m().soundChannel;
+  ASSERT_TRUE(second);
+  d.advance(qint64(kMusicMs) * 10000 - 1);
+  EXPECT_TRUE(second->playing());
+  d.advance(1);
+  EXPECT_FALSE(second->playing());
+  d.advance(qint64(kMusicMs) * 3);
+  EXPECT_EQ(playsOf(QStringLiteral("YourCall.mp3")), 2);
+}
+
+TEST_F(ShellTest, EffectSoundsUseTheirCrossNamedFilesEachFromTheStartOnce) {
+  d.start();
+  SilentSoundBackend::clearPlays();
+  m().buttonclick();
+  m().right();
+  m().wrong();
+  EXPECT_EQ(playedFiles(), (QStringList{QStringLiteral("Correct.mp3"), QStringLiteral("Button_Click.mp3"),
+                                        QStringLiteral("Incorrect.mp3")}));
+  for (const auto& p : SilentSoundBackend::plays()) {
+    EXPECT_EQ(p.startMs, 0) << p.file.toStdString();
+    EXPECT_EQ(p.loops, 0) << p.file.toStdString();
+  }
+}
+
+TEST_F(ShellTest, QuickPressesPlayOverlappingClicks) {
+  d.start();
+  d.toSignIn();
+  d.advance(qint64(kClickMs));  // the skip button's click is over
+  SilentSoundBackend::clearPlays();
+  const int before = SilentSoundBackend::playingCount();
+  ASSERT_TRUE(d.tap(QStringLiteral("BtnWeblink2")));
+  d.advance(qint64(kClickMs) / 2);
+  ASSERT_TRUE(d.tap(QStringLiteral("BtnWeblink2")));
+  EXPECT_EQ(playsOf(QStringLiteral("Correct.mp3")), 2);
+  EXPECT_EQ(SilentSoundBackend::playingCount(), before + 2);  // the first still plays
+  d.advance(qint64(kClickMs) / 2);
+  EXPECT_EQ(SilentSoundBackend::playingCount(), before + 1);
+  d.advance(qint64(kClickMs));
+  EXPECT_EQ(SilentSoundBackend::playingCount(), before);
+}
+
+// ---- the sign-in screen: reset and generated settings -------------------------------------
+
+void dirtySession(MainTimeline& m) {
+  m.LoginUserID = QStringLiteral("kept-id");
+  m.Operation = QStringLiteral("Login");
+  m.PlayerCount = 3;
+  m.GameID = QStringLiteral("game-7");
+  m.Actions = true;
+  m.CategoryCount = 2;
+  m.PointCount = 5;
+  m.PlayNames = {Row{QStringLiteral("Zed"), QStringLiteral("Blue"), 4}};
+  m.Points = {Row{1, 2, QStringLiteral("spot")}};
+  m.Categories = {Row{QStringLiteral("1"), QStringLiteral("Space")}};
+  m.Questions = {QStringList{QStringLiteral("true")}};
+  m.SelectedCategories = {QStringLiteral("1")};
+  m.shuffledPoints = {Row{1, 2}};
+  m.QuestionId = {QStringLiteral("q1")};
+  m.NumberOfPlayers = 4;
+  m.CorrectReply = {QStringLiteral("Yes!")};
+  m.IncorrectReply = {QStringLiteral("No!")};
+  m.tenques = true;
+  m.SecurityManagerURL = QStringLiteral("http://elsewhere/");
+  m.GameEngineURL = QStringLiteral("http://elsewhere/");
+}
+
+struct ReentryCase {
+  const char* name;
+  friend void PrintTo(const ReentryCase& c, std::ostream* os) { *os << c.name; }
+  bool signedIn;  // LoggedIn before the move
+  void (*enter)(StageDriver&);
+};
+
+class SessionReset : public ShellTest, public ::testing::WithParamInterface<ReentryCase> {};
+
+TEST_P(SessionReset, StartsTheSessionOverButKeepsTheUserIdAndTenques) {
+  d.start();
+  d.toSignIn();
+  const auto oldLoader = m().loader;
+  ASSERT_TRUE(oldLoader);
+  oldLoader->addEventListener(rt::Event::COMPLETE, rt::listen(&m(), &MainTimeline::loaderComplete));
+  dirtySession(m());
+  m().LoggedIn = GetParam().signedIn;
+
+  GetParam().enter(d);
+
+  ASSERT_EQ(m().currentFrame(), 2);
+  ASSERT_TRUE(m().loader);
+  EXPECT_NE(m().loader, oldLoader);
+  EXPECT_FALSE(m().loader->hasEventListener(rt::Event::COMPLETE));
+  EXPECT_EQ(m().SecurityManagerURL, m().settings().securityManagerUrl());
+  EXPECT_EQ(m().GameEngineURL, m().settings().gameEngineUrl());
+  EXPECT_FALSE(m().LoggedIn);
+  EXPECT_TRUE(m().Operation.isEmpty());
+  EXPECT_EQ(m().PlayerCount, 0);
+  EXPECT_TRUE(m().GameID.isEmpty());
+  EXPECT_FALSE(m().Actions);
+  EXPECT_EQ(m().CategoryCount, 0);
+  EXPECT_EQ(m().PointCount, 0);
+  EXPECT_EQ(m().PlayNames, (Rows{Row{}, Row{}, Row{}, Row{}}));
+  EXPECT_TRUE(m().Points.isEmpty());
+  EXPECT_TRUE(m().Categories.isEmpty());
+  EXPECT_TRUE(m().Questions.isEmpty());
+  EXPECT_TRUE(m().SelectedCategories.isEmpty());
+  EXPECT_TRUE(m().shuffledPoints.isEmpty());
+  EXPECT_TRUE(m().QuestionId.isEmpty());
+  EXPECT_EQ(m().NumberOfPlayers, 1);
+  EXPECT_TRUE(m().CorrectReply.isEmpty());
+  EXPECT_TRUE(m().IncorrectReply.isEmpty());
+  EXPECT_EQ(m().LoginUserID, QStringLiteral("kept-id"));
+  EXPECT_TRUE(m().tenques);
+  EXPECT_EQ(m().Txty, m().DynamicTxt->y.get());
+  EXPECT_EQ(m().myFormat.size, 20);
+  EXPECT_EQ(m().myFormat.align, rt::TextFormat::CENTER);
+  EXPECT_EQ(m().myFormat.font, QStringLiteral("Papyrus"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SessionReset,
+    ::testing::Values(ReentryCase{"BackFromSignUp", false,
+                                  [](StageDriver& d) {
+                                    ASSERT_TRUE(d.tap(QStringLiteral("SignUpNowBtn")));
+                                    ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+                                  }},
+                      ReentryCase{"SuccessOnForgottenPassword", true,
+                                  [](StageDriver& d) {
+                                    ASSERT_TRUE(d.tap(QStringLiteral("IForgotMyPasswordLbl")));
+                                    d.main().DisplayResult(QStringLiteral("R00"), QStringLiteral("Sent."), 2);
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, GeneratedSettingsApplyOncePerInstanceButFormatAndSizeEveryTime) {
+  d.start();
+  d.toSignIn();
+  auto email = m().EmailAddressTxtBx1;
+  auto password = m().PasswordTxtBx1;
+  EXPECT_TRUE(password->displayAsPassword());
+  EXPECT_EQ(email->tabIndex(), 1);
+  EXPECT_EQ(password->tabIndex(), 2);
+  EXPECT_EQ(m().LoginBtn->tabIndex, 3);
+  EXPECT_EQ(m().__setPropDict.at(password), 2);
+  EXPECT_EQ(m().__setTabDict.at(email), 2);
+
+  // Someone changes everything; the screen's script runs again over the same instances.
+  password->setDisplayAsPassword(false);
+  password->setText(QStringLiteral("kept"));
+  password->setTabIndex(9);
+  email->setTabIndex(8);
+  m().LoginBtn->tabIndex = 7;
+  for (const auto& input : {email, password}) {
+    input->setSize(100, 10);
+    input->setStyle(QStringLiteral("textFormat"), rt::TextFormat(QStringLiteral("Serif"), 9, 0));
+  }
+  m().gotoAndStop(2);
+  ASSERT_EQ(m().PasswordTxtBx1, password);
+  EXPECT_FALSE(password->displayAsPassword());
+  EXPECT_EQ(password->text(), QStringLiteral("kept"));
+  EXPECT_EQ(password->tabIndex(), 9);
+  EXPECT_EQ(email->tabIndex(), 8);
+  EXPECT_EQ(m().LoginBtn->tabIndex, 7);
+  for (const auto& input : {email, password}) {
+    EXPECT_EQ(input->width(), 260);
+    EXPECT_EQ(input->height(), 27);
+    EXPECT_EQ(input->textFormat().size, 20);
+    EXPECT_EQ(input->textFormat().font, QStringLiteral("Papyrus"));
+    EXPECT_EQ(input->textFormat().align, rt::TextFormat::CENTER);
+  }
+
+  // Fresh instances on the next visit get their settings.
+  ASSERT_TRUE(d.tap(QStringLiteral("SignUpNowBtn")));
+  ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+  ASSERT_NE(m().PasswordTxtBx1, password);
+  EXPECT_TRUE(m().PasswordTxtBx1->displayAsPassword());
+  EXPECT_TRUE(m().PasswordTxtBx1->text().isEmpty());
+  EXPECT_EQ(m().EmailAddressTxtBx1->tabIndex(), 1);
+  EXPECT_EQ(m().PasswordTxtBx1->tabIndex(), 2);
+  EXPECT_EQ(m().LoginBtn->tabIndex, 3);
+}
+
+TEST_F(ShellTest, PasswordInputsShowPasswordCharacters) {
+  d.start();
+  d.toSignIn();
+  EXPECT_FALSE(m().EmailAddressTxtBx1->displayAsPassword());
+  EXPECT_TRUE(m().PasswordTxtBx1->displayAsPassword());
+  ASSERT_TRUE(d.tap(QStringLiteral("SignUpNowBtn")));
+  EXPECT_FALSE(m().EmailAddressTxtBx3->displayAsPassword());
+  EXPECT_TRUE(m().PasswordTxtBx2->displayAsPassword());
+  EXPECT_TRUE(m().ReEnterPasswordTxtBx->displayAsPassword());
+  for (const auto& input : {m().EmailAddressTxtBx3, m().PasswordTxtBx2, m().ReEnterPasswordTxtBx})
+    EXPECT_EQ(input->textFormat().font, QStringLiteral("Papyrus"));
+}
+
+// ---- moves of the signed-out screens ----------------------------------------------------
+
+TEST_F(ShellTest, ReenteringTheSignInScreenNeverDoublesAHandler) {
+  d.start();
+  d.toSignIn();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(d.tap(QStringLiteral("SignUpNowBtn")));
+    ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+  }
+  ASSERT_TRUE(d.tap(QStringLiteral("IForgotMyPasswordLbl")));
+  EXPECT_TRUE(m().BackBtn->visible);
+  SilentSoundBackend::clearPlays();
+  rt::traceLog::clear();
+  ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+  EXPECT_EQ(m().currentFrame(), 2);
+  EXPECT_EQ(traceCount(QStringLiteral("Back has been Clicked")), 1);
+  EXPECT_EQ(playsOf(QStringLiteral("Correct.mp3")), 1);
+  EXPECT_EQ(m().BackBtn->listenerCount(rt::MouseEvent::CLICK), 1u);
+  EXPECT_EQ(m().CloseNotificationBtn->listenerCount(rt::MouseEvent::MOUSE_UP), 1u);
+}
+
+class SignedOutBack : public ShellTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SignedOutBack, LeadsToSignInAndHidesThePanelLeavingItsY) {
+  d.start();
+  d.toSignIn();
+  ASSERT_TRUE(d.tap(QString::fromLatin1(GetParam())));
+  EXPECT_NE(m().currentFrame(), 2);
+  EXPECT_TRUE(m().BackBtn->visible);
+  m().DisplayResult(QStringLiteral("R04"), QStringLiteral("Please enter a valid e-mail address."), 0);
+  SilentSoundBackend::clearPlays();
+  ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+  EXPECT_EQ(m().currentFrame(), 2);
+  EXPECT_FALSE(m().BackBtn->visible);
+  EXPECT_FALSE(m().NotificationImg->visible);
+  EXPECT_FALSE(m().CloseNotificationBtn->visible);
+  EXPECT_EQ(m().DynamicTxt->x.get(), -600);
+  EXPECT_TRUE(m().DynamicTxt->text.get().isEmpty());
+  EXPECT_EQ(m().DynamicTxt->y.get(), 280);  // unlike the close button, back leaves y alone
+  EXPECT_EQ(playsOf(QStringLiteral("Correct.mp3")), 1);
+  EXPECT_EQ(traceCount(QStringLiteral("Back has been Clicked")), 1);
+  EXPECT_EQ(traceCount(QStringLiteral("BackClicked")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SignedOutBack, ::testing::Values("SignUpNowBtn", "IForgotMyPasswordLbl"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(ShellTest, ProductPageOpensInTheBrowserAndTheScreenStays) {
+  d.start();
+  d.toSignIn();
+  SilentSoundBackend::clearPlays();
+  ASSERT_TRUE(d.tap(QStringLiteral("BtnWeblink2")));
+  EXPECT_EQ(opened, QStringList{m().settings().productUrl + QStringLiteral(" _blank")});
+  EXPECT_EQ(m().currentFrame(), 2);
+  EXPECT_EQ(playsOf(QStringLiteral("Correct.mp3")), 1);
+
+  // The main menu's link, once signed in.
+  m().DisplayResultLogin(QStringLiteral("R00"), QStringLiteral("Welcome to Torvex."), 5);
+  ASSERT_EQ(m().currentFrame(), 5);
+  ASSERT_TRUE(d.tap(QStringLiteral("BtnWeblink")));
+  EXPECT_EQ(opened.size(), 2);
+  EXPECT_EQ(opened.last(), m().settings().productUrl + QStringLiteral(" _blank"));
+  EXPECT_EQ(m().currentFrame(), 5);
+  EXPECT_EQ(playsOf(QStringLiteral("Correct.mp3")), 2);
+}
+
+}  // namespace
+}  // namespace torvex::testing
