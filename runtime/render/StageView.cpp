@@ -102,7 +102,10 @@ void StageView::syncEditors() {
     QFont f = t.textFormat().toFont();
     f.setPixelSize(std::max(6, int(f.pixelSize() * scale + 0.5)));
     if (e->font() != f) e->setFont(f);
-    const bool show = t.effectivelyVisible() && t.alpha.get() > 0;
+    // A native editor would lie over everything, so it shows only while nothing covers the
+    // input; otherwise the painted input, under whatever covers it, stands in for it.
+    const QRectF box = t.globalTransform().mapRect(t.localBounds());
+    const bool show = t.effectivelyVisible() && t.alpha.get() > 0 && stage_.hitTarget(box.center()) == &t;
     if (e->isHidden() == show) e->setVisible(show);
     if (show && t.tabIndex() >= 0) ordered.emplace_back(t.tabIndex(), e);
   });
