@@ -6,11 +6,6 @@ namespace services::store {
 
 namespace {
 
-const Connection& migrated(Connection& c) {
-  migrate(c);
-  return c;
-}
-
 std::int64_t returnedId(Statement& s) {
   Use use(s);
   if (!s.step()) throw DatabaseError("no id returned", 0);
@@ -19,8 +14,8 @@ std::int64_t returnedId(Statement& s) {
 
 }  // namespace
 
-Store::Store(const QString& path) : db_(path) {
-  migrated(db_);
+Store::Store(const QString& path, bool migrateSchema) : db_(path) {
+  if (migrateSchema) migrate(db_);
   auto& d = db_;
   userByEmailKey_ = d.prepare(
       "SELECT id, email, password_hash, temp_hash, temp_expires FROM users WHERE email_key = ?1");

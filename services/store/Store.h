@@ -67,8 +67,8 @@ struct HighScore {
 
 class Store {
  public:
-  // Opens the database and brings its schema up to date.
-  explicit Store(const QString& path);
+  // Opens the database and, unless told not to, brings its schema up to date.
+  explicit Store(const QString& path, bool migrateSchema = true);
 
   Transaction begin() { return Transaction(db_); }
 

@@ -37,6 +37,7 @@ class StorePool {
 
   QString path_;
   std::mutex mutex_;
+  bool migrated_ = false;  // the first connection brings the schema up to date, once
   std::vector<std::unique_ptr<Store>> idle_;
 };
 
