@@ -130,6 +130,7 @@ TEST_F(ForgottenPassword, TemporaryPasswordWorksOnceAndThenIsThePassword) {
   EXPECT_EQ(h.login("fay@example.org", temporary).code(), "R00");
   EXPECT_EQ(h.login("fay@example.org", "old-password").code(), "R02");
   EXPECT_EQ(h.login("fay@example.org", temporary).code(), "R00");
+  EXPECT_FALSE(h.logLines().join('\n').contains(temporary));  // it lives in the outbox alone
 }
 
 TEST_F(ForgottenPassword, TemporaryPasswordExpiresAfterADay) {
