@@ -127,10 +127,13 @@ int Services::bind(const std::string& host, int port) {
 }
 
 void Services::run() {
-  if (http_ && !http_->run()) throw StartupError("the server could not start");
+  if (!http_) throw StartupError("bind() first");
+  if (!http_->run()) throw StartupError("the server could not start");
 }
 
 void Services::start() {
+  if (!http_) throw StartupError("bind() first");
+  if (thread_.joinable()) return;
   thread_ = std::thread([this] { http_->run(); });
   http_->waitUntilReady();
 }
