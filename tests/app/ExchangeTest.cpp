@@ -190,6 +190,85 @@ INSTANTIATE_TEST_SUITE_P(
                    "LoginResponse Function", "u-2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ExchangeTest, SuccessWithAnotherTextLeavesTheUserSignedOutSoBackLeadsToSignIn) {
+  fake.push({loginRs("R00", "Welcome aboard!", "u-2")});
+  signIn(QStringLiteral("pilot@torvex.example"), QStringLiteral("secret-1"));
+  ASSERT_TRUE(d.pumpUntil([&] { return m().currentFrame() == 5; }));
+  ASSERT_FALSE(m().LoggedIn);
+  ASSERT_TRUE(d.tap(QStringLiteral("CreditsBtn")));
+  ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+  EXPECT_EQ(m().currentFrame(), 2);
+  EXPECT_EQ(m().LoginUserID, QStringLiteral("u-2"));
+}
+
+// ---- the dispatcher's routing ------------------------------------------------------------
+
+struct RouteCase {
+  const char* operation;
+  std::string replyElement;
+  QString readerLine;
+  friend void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.operation; }
+};
+
+class DispatcherRoutes : public ExchangeTest, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(DispatcherRoutes, HandTheReplyToTheReaderOfTheRecordedOperation) {
+  const RouteCase& c = GetParam();
+  fake.push({FakeService::reply(FakeService::game(), c.replyElement, "R99", "Not now.")});
+  m().Operation = QString::fromLatin1(c.operation);
+  rt::traceLog::clear();
+  m().post(m().GameEngineURL, m().GetBoardRq(), true, rt::listen(&m(), &MainTimeline::loaderComplete));
+  EXPECT_TRUE(busy());
+  ASSERT_TRUE(d.pumpUntil([&] { return !busy(); }));
+  d.settle(50);
+  const QStringList log = rt::traceLog::lines();
+  const auto at = [&](const QString& line) { return log.indexOf(line); };
+  const QString op = QStringLiteral("Operation: ") + m().Operation;
+  ASSERT_GE(at(op), 0);
+  EXPECT_EQ(at(QStringLiteral("5")), at(op) + 1);
+  EXPECT_EQ(at(QStringLiteral("After SWF")), at(op) + 2);
+  EXPECT_GT(at(c.readerLine), at(QStringLiteral("After SWF"))) << c.readerLine.toStdString();
+  EXPECT_EQ(log.count(c.readerLine), 1);
+  if (m().Operation == QLatin1String("UpdateHighScores")) {
+    EXPECT_LT(at(QStringLiteral("HS 4")), at(c.readerLine));
+    EXPECT_GT(at(QStringLiteral("HS 5")), at(c.readerLine));
+  } else {
+    EXPECT_LT(at(QStringLiteral("HS 4")), 0);
+  }
+  EXPECT_EQ(m().Operation, QString::fromLatin1(c.operation));  // kept after the reply
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DispatcherRoutes,
+    ::testing::Values(RouteCase{"GameInProgress", "GameInProgressRs", "GameInProgressResponse Function"},
+                      RouteCase{"StartNewGame", "StartNewGameRs", "StartNewGameResponse Function"},
+                      RouteCase{"LoadPlayers", "LoadPlayersRs", "LoadPlayersResponse Function"},
+                      RouteCase{"StartGameSession", "StartGameSessionRs", "StartGameSessionResponse Function"},
+                      RouteCase{"GetBoard", "GetBoardRs", "GetBoardResponse Function"},
+                      RouteCase{"GetUserAvailablePack", "GetUserAvailablePackRs",
+                                "GetUserAvailablePackResponse Function"},
+                      RouteCase{"EndGame", "EndGameRs", "EndGameResponse Function"},
+                      RouteCase{"GetQuestion", "GetQuestionRs", "GetQuestionResponse Function"},
+                      RouteCase{"UpdateHighScores", "UpdateHighScoresRs", "UpdateHighScoresResponse Function"},
+                      RouteCase{"GetHighScores", "GetHighScoresRs", "High Scores!"},
+                      RouteCase{"", "GetBoardRs", "Unknown: "},
+                      RouteCase{"login", "LoginRs", "Unknown: login"}),
+    [](const auto& info) { return *info.param.operation ? std::string(info.param.operation) : std::string("Empty"); });
+
+TEST_F(ExchangeTest, RequestThatCannotStartIsLoggedAndLeavesNoBusyIndicator) {
+  m().SecurityManagerURL = QStringLiteral("file:///etc/hostname");
+  signIn(QStringLiteral("pilot@torvex.example"), QStringLiteral("secret-1"));
+  EXPECT_EQ(traceCount(QStringLiteral("A SecurityError has occurred.")), 1);
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(m().Operation, QStringLiteral("Login"));
+  EXPECT_TRUE(m().loader->hasEventListener(rt::Event::COMPLETE));
+  EXPECT_TRUE(m().loader->hasEventListener(rt::IOErrorEvent::IO_ERROR));
+  EXPECT_TRUE(m().loader->hasEventListener(rt::HTTPStatusEvent::HTTP_STATUS));
+  d.settle(50);
+  EXPECT_EQ(fake.receivedCount(), 0);
+  EXPECT_EQ(m().currentFrame(), 2);
+}
+
 // ---- transport failures --------------------------------------------------------------------
 
 class RefusedConnection : public ExchangeTest {
