@@ -305,6 +305,23 @@ TEST_F(RefusedConnection, SignUpAndForgottenPasswordLogTheErrorOnly) {
   EXPECT_EQ(m().EmailAddressTxtBx3->text(), QStringLiteral("new@torvex.example"));
 }
 
+TEST_F(ExchangeTest, ReplyThatNeverComesEndsWithTheTransportTimeout) {
+  fake.push({loginRs("R00", kWelcome), 200, 0, true});
+  signIn(QStringLiteral("pilot@torvex.example"), QStringLiteral("secret-1"));
+  ASSERT_TRUE(d.pumpUntil([&] { return fake.receivedCount() == 1; }));
+  d.advance(rt::URLLoader::defaultTimeoutMs - 1);
+  EXPECT_TRUE(busy());
+  d.advance(1);
+  EXPECT_FALSE(busy());
+  EXPECT_TRUE(traceHasPrefix(QStringLiteral("Error: ")));
+  EXPECT_FALSE(panelShown());
+  fake.release();
+  ASSERT_TRUE(d.pumpUntil([&] { return fake.answeredCount() == 1; }));
+  d.settle(100);
+  EXPECT_EQ(m().currentFrame(), 2);  // the late reply is not read
+  EXPECT_FALSE(traceHasPrefix(QStringLiteral("Operation: ")));
+}
+
 // ---- taps while a reply is pending -----------------------------------------------------------
 
 TEST_F(ExchangeTest, SecondSignInTapBeforeTheReplyReadsOnlyTheSecondReply) {
@@ -404,6 +421,7 @@ TEST_F(ExchangeTest, ForgottenPasswordReplyAfterAFailedSignInReachesOnlyItsOwnHa
   d.type(QStringLiteral("EmailAddressTxtBx2"), QStringLiteral("pilot@torvex.example"));
   ASSERT_TRUE(d.tap(QStringLiteral("SendPasswordBtn")));
   EXPECT_FALSE(busy());  // this request shows no busy indicator
+  EXPECT_EQ(m().Operation, QStringLiteral("Login"));  // nor records an operation
   ASSERT_TRUE(d.pumpUntil([&] { return m().currentFrame() == 2; }));
   d.settle(50);
   EXPECT_EQ(traceCount(QStringLiteral("SendPasswordResponse Function")), 1);

@@ -379,5 +379,47 @@ TEST_F(ShellTest, ProductPageOpensInTheBrowserAndTheScreenStays) {
   EXPECT_EQ(playsOf(QStringLiteral("Correct.mp3")), 2);
 }
 
+// ---- taps: where the handlers listen, and errors inside them ---------------------------------
+
+QPointF centreOf(StageDriver& d, const QString& name) {
+  const auto o = d.instance(name);
+  return o ? o->globalTransform().mapRect(o->localBounds()).center() : QPointF();
+}
+
+TEST_F(ShellTest, MouseUpButtonsActOnAReleaseThatBeganElsewhereClickButtonsDoNot) {
+  d.start();
+  d.toSignIn();
+  m().DisplayResultLogin(QStringLiteral("R00"), QStringLiteral("Welcome to Torvex."), 5);
+  ASSERT_EQ(m().currentFrame(), 5);
+  const QPointF blank(960, 160);
+  ASSERT_FALSE(d.stage().hitTarget(blank)->name.endsWith(QStringLiteral("Btn")));
+  const auto dragOnto = [&](const char* name) {
+    d.press(blank);
+    d.move(centreOf(d, QString::fromLatin1(name)));
+    d.release(centreOf(d, QString::fromLatin1(name)));
+  };
+  dragOnto("ChangePassword5Btn");
+  EXPECT_EQ(m().currentFrame(), 5);
+  dragOnto("BtnWeblink");
+  EXPECT_TRUE(opened.isEmpty());
+  dragOnto("CreditsBtn");
+  EXPECT_EQ(m().currentFrame(), 9);
+}
+
+TEST_F(ShellTest, AnErrorInsideAHandlerIsLoggedHidesTheBusyIndicatorAndTheGameRunsOn) {
+  d.start();
+  d.toSignIn();
+  int owner = 0;
+  m().SignUpNowBtn->addEventListener(
+      rt::MouseEvent::MOUSE_DOWN,
+      rt::Listener([](rt::Event&) { throw std::runtime_error("out of fuel"); }, &owner, "fails"));
+  m().LoadSWF(true);
+  ASSERT_TRUE(d.tap(QStringLiteral("SignUpNowBtn")));
+  EXPECT_TRUE(traceContains(QStringLiteral("out of fuel")));
+  EXPECT_FALSE(m().loadImg->visible);
+  EXPECT_FALSE(m().AnimationImg->visible);
+  EXPECT_EQ(m().currentFrame(), 4);  // the click itself still went through
+}
+
 }  // namespace
 }  // namespace torvex::testing
