@@ -6,6 +6,7 @@
 #include "StageDriver.h"
 
 #include "display/Stage.h"
+#include "soap/Envelope.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -290,6 +291,40 @@ TEST_P(BackWithAGame, EndsTheGameAndRestoresTheMainMenu) {
 
 INSTANTIATE_TEST_SUITE_P(, BackWithAGame, ::testing::Values(5, 7),
                          [](const auto& info) { return info.param == 5 ? "NewGamePanel" : "ChangePassword"; });
+
+// ---- the request templates against the services ------------------------------------------
+
+TEST_F(AccountsTest, EveryGameRequestTemplateReachesItsOperationOnTheServices) {
+  toMainMenu(QStringLiteral("templates@torvex.example"));
+  const QString env = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+  const QString gameNs = soap::serviceNamespace(soap::Service::Game, m().settings().namespaceDomain);
+  // Posts through the exchange; no reader runs, the parsed reply stays in externalXML.
+  const auto ask = [&](const rt::XML& request, const QString& replyName) -> QString {
+    m().Operation = QStringLiteral("Template check");
+    m().externalXML = rt::XML();
+    m().post(m().GameEngineURL, request, true, rt::listen(&m(), &MainTimeline::loaderComplete));
+    EXPECT_TRUE(d.pumpUntil([&] { return !m().externalXML.isNull(); }, 10000)) << replyName.toStdString();
+    const rt::XML reply = m().externalXML.child(env, QStringLiteral("Body")).child(gameNs, replyName);
+    EXPECT_FALSE(reply.isNull()) << replyName.toStdString() << ": " << m().externalXML.toXMLString().toStdString();
+    return reply.child(gameNs, QStringLiteral("ResultSet")).child(gameNs, QStringLiteral("ResultCode")).text();
+  };
+  const QString user = m().LoginUserID;
+
+  EXPECT_EQ(ask(m().GameInProgressRq(user), QStringLiteral("GameInProgressRs")), QStringLiteral("R00"));
+  EXPECT_EQ(ask(m().StartNewGameRq(user), QStringLiteral("StartNewGameRs")), QStringLiteral("R00"));
+  m().GameID = m().externalXML.descendants(gameNs, QStringLiteral("GameId")).front().text();
+  ASSERT_FALSE(m().GameID.isEmpty());
+  m().PlayNames[0] = Row{QStringLiteral("Zed"), QStringLiteral("Blue"), QStringLiteral("0")};
+  EXPECT_EQ(ask(m().LoadPlayersRq(QStringLiteral("1"), m().GameID), QStringLiteral("LoadPlayersRs")),
+            QStringLiteral("R00"));
+  EXPECT_EQ(ask(m().GetUserAvailablePackRq(user), QStringLiteral("GetUserAvailablePackRs")), QStringLiteral("R00"));
+  EXPECT_FALSE(ask(m().StartGameSessionRq(), QStringLiteral("StartGameSessionRs")).isEmpty());
+  EXPECT_EQ(ask(m().GetBoardRq(), QStringLiteral("GetBoardRs")), QStringLiteral("R00"));
+  EXPECT_FALSE(ask(m().GetQuestionRq(QStringLiteral("1")), QStringLiteral("GetQuestionRs")).isEmpty());
+  EXPECT_FALSE(ask(m().UpdateHighScoresRq(user), QStringLiteral("UpdateHighScoresRs")).isEmpty());
+  EXPECT_EQ(ask(m().EndGameRq(user, m().GameID), QStringLiteral("EndGameRs")), QStringLiteral("R00"));
+  EXPECT_EQ(ask(m().GetHighScoresRq(user), QStringLiteral("GetHighScoresRs")), QStringLiteral("R00"));
+}
 
 // ---- screenshots --------------------------------------------------------------------------
 
