@@ -29,6 +29,16 @@ QString replyText(rt::Event& e) {
 }
 }  // namespace
 
+void MainTimeline::readAccountReply(rt::Event& e, void (MainTimeline::*reader)(const rt::XML&)) {
+  try {
+    externalXML = rt::XML::parse(replyText(e));
+    rt::trace(externalXML.toXMLString());
+    (this->*reader)(externalXML);
+  } catch (const rt::TypeError&) {
+    rt::trace(QStringLiteral("Could not parse the XML file."));
+  }
+}
+
 // ---- sign-in -----------------------------------------------------------------------------
 
 void MainTimeline::LoginClick(MouseEvent&) {
@@ -100,13 +110,7 @@ rt::XML MainTimeline::LogOutRq(const QString& userId) {
 
 void MainTimeline::loaderCompleteLogOut(rt::Event& e) {
   LoadSWF(false);
-  try {
-    externalXML = rt::XML::parse(replyText(e));
-    rt::trace(externalXML.toXMLString());
-    LogOutResponse(externalXML);
-  } catch (const rt::TypeError&) {
-    rt::trace(QStringLiteral("Could not parse the XML file."));
-  }
+  readAccountReply(e, &MainTimeline::LogOutResponse);
 }
 
 void MainTimeline::LogOutResponse(const rt::XML& reply) {
@@ -150,15 +154,7 @@ rt::XML MainTimeline::RegisterRq(const QString& email, const QString& password) 
   return r.envelope;
 }
 
-void MainTimeline::loaderCompleteRegistration(rt::Event& e) {
-  try {
-    externalXML = rt::XML::parse(replyText(e));
-    rt::trace(externalXML.toXMLString());
-    RegisterResponse(externalXML);
-  } catch (const rt::TypeError&) {
-    rt::trace(QStringLiteral("Could not parse the XML file."));
-  }
-}
+void MainTimeline::loaderCompleteRegistration(rt::Event& e) { readAccountReply(e, &MainTimeline::RegisterResponse); }
 
 void MainTimeline::RegisterResponse(const rt::XML& reply) {
   rt::trace(QStringLiteral("RegisterResponse Function"));
@@ -184,13 +180,7 @@ rt::XML MainTimeline::SendPasswordRq(const QString& email) {
 }
 
 void MainTimeline::loaderCompleteSendPassword(rt::Event& e) {
-  try {
-    externalXML = rt::XML::parse(replyText(e));
-    rt::trace(externalXML.toXMLString());
-    SendPasswordResponse(externalXML);
-  } catch (const rt::TypeError&) {
-    rt::trace(QStringLiteral("Could not parse the XML file."));
-  }
+  readAccountReply(e, &MainTimeline::SendPasswordResponse);
 }
 
 void MainTimeline::SendPasswordResponse(const rt::XML& reply) {

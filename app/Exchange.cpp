@@ -147,18 +147,19 @@ void logRequest(const exchange::Request& r) {
 }
 }  // namespace
 
-rt::XML MainTimeline::GameInProgressRq(const QString& userId) {
-  auto r = exchange::build(QStringLiteral("GameInProgressRq"), settings_.namespaceDomain);
-  r.set(QStringLiteral("UserId"), userId);
+rt::XML MainTimeline::gameRequest(const QString& requestName, const QList<QPair<QString, QString>>& values) {
+  auto r = exchange::build(requestName, settings_.namespaceDomain);
+  for (const auto& [name, value] : values) r.set(name, value);
   logRequest(r);
   return r.envelope;
 }
 
+rt::XML MainTimeline::GameInProgressRq(const QString& userId) {
+  return gameRequest(QStringLiteral("GameInProgressRq"), {{QStringLiteral("UserId"), userId}});
+}
+
 rt::XML MainTimeline::StartNewGameRq(const QString& userId) {
-  auto r = exchange::build(QStringLiteral("StartNewGameRq"), settings_.namespaceDomain);
-  r.set(QStringLiteral("UserId"), userId);
-  logRequest(r);
-  return r.envelope;
+  return gameRequest(QStringLiteral("StartNewGameRq"), {{QStringLiteral("UserId"), userId}});
 }
 
 rt::XML MainTimeline::LoadPlayersRq(const QString& count, const QString& gameId) {
@@ -173,40 +174,24 @@ rt::XML MainTimeline::LoadPlayersRq(const QString& count, const QString& gameId)
 }
 
 rt::XML MainTimeline::GetUserAvailablePackRq(const QString& userId) {
-  auto r = exchange::build(QStringLiteral("GetUserAvailablePackRq"), settings_.namespaceDomain);
-  r.set(QStringLiteral("UserId"), userId);
-  logRequest(r);
-  return r.envelope;
+  return gameRequest(QStringLiteral("GetUserAvailablePackRq"), {{QStringLiteral("UserId"), userId}});
 }
 
 rt::XML MainTimeline::StartGameSessionRq() {
-  auto r = exchange::build(QStringLiteral("StartGameSessionRq"), settings_.namespaceDomain);
-  r.set(QStringLiteral("UserId"), LoginUserID);
-  r.set(QStringLiteral("GameId"), GameID);
-  r.set(QStringLiteral("FullQuestion"), tenques ? QStringLiteral("0") : QStringLiteral("1"));
-  logRequest(r);
-  return r.envelope;
+  return gameRequest(QStringLiteral("StartGameSessionRq"),
+                     {{QStringLiteral("UserId"), LoginUserID},
+                      {QStringLiteral("GameId"), GameID},
+                      {QStringLiteral("FullQuestion"), tenques ? QStringLiteral("0") : QStringLiteral("1")}});
 }
 
-rt::XML MainTimeline::GetBoardRq() {
-  auto r = exchange::build(QStringLiteral("GetBoardRq"), settings_.namespaceDomain);
-  logRequest(r);
-  return r.envelope;
-}
+rt::XML MainTimeline::GetBoardRq() { return gameRequest(QStringLiteral("GetBoardRq"), {}); }
 
 rt::XML MainTimeline::GetQuestionRq(const QString& questionId) {
-  auto r = exchange::build(QStringLiteral("GetQuestionRq"), settings_.namespaceDomain);
-  r.set(QStringLiteral("QuestionId"), questionId);
-  logRequest(r);
-  return r.envelope;
+  return gameRequest(QStringLiteral("GetQuestionRq"), {{QStringLiteral("QuestionId"), questionId}});
 }
 
 rt::XML MainTimeline::EndGameRq(const QString& userId, const QString& gameId) {
-  auto r = exchange::build(QStringLiteral("EndGameRq"), settings_.namespaceDomain);
-  r.set(QStringLiteral("UserId"), userId);
-  r.set(QStringLiteral("GameId"), gameId);
-  logRequest(r);
-  return r.envelope;
+  return gameRequest(QStringLiteral("EndGameRq"), {{QStringLiteral("UserId"), userId}, {QStringLiteral("GameId"), gameId}});
 }
 
 rt::XML MainTimeline::UpdateHighScoresRq(const QString& userId) {
@@ -221,10 +206,7 @@ rt::XML MainTimeline::UpdateHighScoresRq(const QString& userId) {
 }
 
 rt::XML MainTimeline::GetHighScoresRq(const QString& userId) {
-  auto r = exchange::build(QStringLiteral("GetHighScoresRq"), settings_.namespaceDomain);
-  r.set(QStringLiteral("UserId"), userId);
-  logRequest(r);
-  return r.envelope;
+  return gameRequest(QStringLiteral("GetHighScoresRq"), {{QStringLiteral("UserId"), userId}});
 }
 
 }  // namespace torvex

@@ -259,8 +259,14 @@ class MainTimeline : public rt::DocumentTimeline {
 
  private:
   void bindInstances();
+  // Shows the panel with the message at x 280; its y is the caller's.
+  void showNotification(const QString& message);
   // Hides the notification panel the way the back button does (text y unchanged).
   void hideNotificationForBack();
+  // The account requests' own completion handlers: parse the reply, read it with `reader`.
+  void readAccountReply(rt::Event& e, void (MainTimeline::*reader)(const rt::XML&));
+  // A game-service request whose values are plain texts, built from its template and logged.
+  rt::XML gameRequest(const QString& requestName, const QList<QPair<QString, QString>>& values);
 
   Settings settings_;
 };

@@ -17,24 +17,23 @@ void MainTimeline::DisplayResult(const QString& code, const QString& message, in
   if (auto* s = stage()) s->setFocus(TheMainbg);
   if (code == QLatin1String("R00")) {
     if (frame != 0) gotoAndStop(frame);
-    NotificationImg->visible = true;
-    CloseNotificationBtn->visible = true;
-    DynamicTxt->x = 280;
-    DynamicTxt->visible = true;
-    DynamicTxt->text = message;
-    DynamicTxt->x = 280;
+    showNotification(message);
     if (message == kWelcome) LoggedIn = true;
     if (message == kLoggedOut) LoggedIn = false;
     rt::trace(LoggedIn ? QStringLiteral("true") : QStringLiteral("false"));
   } else {
-    NotificationImg->visible = true;
-    CloseNotificationBtn->visible = true;
-    DynamicTxt->x = 280;
-    DynamicTxt->visible = true;
-    DynamicTxt->text = message;
-    DynamicTxt->x = 280;
+    showNotification(message);
     DynamicTxt->y = 280;
   }
+}
+
+void MainTimeline::showNotification(const QString& message) {
+  NotificationImg->visible = true;
+  CloseNotificationBtn->visible = true;
+  DynamicTxt->x = 280;
+  DynamicTxt->visible = true;
+  DynamicTxt->text = message;
+  DynamicTxt->x = 280;
 }
 
 void MainTimeline::fl_ClickToCloseNotification4(rt::MouseEvent&) {
