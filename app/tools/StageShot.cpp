@@ -1,5 +1,5 @@
 // Renders one frame of the authoring document to a PNG, for people who lay out the screens.
-//   stage-shot --frame 6 --show Cloud,questionTxt --hide GoBtn --out frame6.png
+//   stage-shot --frame 6 --show Cloud,questionTxt --hide GoBtn --move BlueB=400,175 --out frame6.png
 
 #include "display/DocumentTimeline.h"
 #include "display/Stage.h"
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   cli.addOption({"show", "Comma-separated instance names to make visible.", "names"});
   cli.addOption({"hide", "Comma-separated instance names to hide.", "names"});
   cli.addOption({"text", "Set a text: Name=Text (repeatable).", "assignment"});
+  cli.addOption({"move", "Move an instance: Name=x,y (repeatable).", "assignment"});
   cli.addOption({"out", "Output PNG.", "file", "frame.png"});
   cli.addOption({"document", "Another stage document.", "file"});
   cli.process(app);
@@ -53,6 +54,17 @@ int main(int argc, char** argv) {
     for (const auto& a : cli.values("text")) {
       const int eq = a.indexOf('=');
       if (auto t = std::dynamic_pointer_cast<rt::TextField>(timeline->instance(a.left(eq)))) t->text = a.mid(eq + 1);
+    }
+    for (const auto& a : cli.values("move")) {
+      const int eq = a.indexOf('=');
+      const QStringList xy = a.mid(eq + 1).split(',');
+      auto o = timeline->instance(a.left(eq));
+      if (!o || xy.size() != 2) {
+        std::fprintf(stderr, "stage-shot: cannot move %s\n", qPrintable(a));
+        continue;
+      }
+      o->x = xy[0].toDouble();
+      o->y = xy[1].toDouble();
     }
     rt::Renderer renderer;
     const QImage image = renderer.renderImage(*stage);
