@@ -49,12 +49,6 @@ int main(int argc, char** argv) {
         }
       }
     };
-    apply(cli.value("show"), true);
-    apply(cli.value("hide"), false);
-    for (const auto& a : cli.values("text")) {
-      const int eq = a.indexOf('=');
-      if (auto t = std::dynamic_pointer_cast<rt::TextField>(timeline->instance(a.left(eq)))) t->text = a.mid(eq + 1);
-    }
     for (const auto& a : cli.values("move")) {
       const int eq = a.indexOf('=');
       const QStringList xy = a.mid(eq + 1).split(',');
@@ -65,6 +59,12 @@ int main(int argc, char** argv) {
       }
       o->x = xy[0].toDouble();
       o->y = xy[1].toDouble();
+    }
+    apply(cli.value("show"), true);
+    apply(cli.value("hide"), false);
+    for (const auto& a : cli.values("text")) {
+      const int eq = a.indexOf('=');
+      if (auto t = std::dynamic_pointer_cast<rt::TextField>(timeline->instance(a.left(eq)))) t->text = a.mid(eq + 1);
     }
     rt::Renderer renderer;
     const QImage image = renderer.renderImage(*stage);
