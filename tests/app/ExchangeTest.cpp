@@ -65,10 +65,8 @@ class ExchangeTest : public ::testing::Test {
     d.type(QStringLiteral("PasswordTxtBx1"), password);
     ASSERT_TRUE(d.tap(QStringLiteral("LoginBtn")));
   }
-  // Waits until the fake has answered n requests and the game has taken the reply in.
-  bool answered(int n) {
-    return d.pumpUntil([&] { return fake.answeredCount() >= n; }) && (d.settle(50), true);
-  }
+  // Waits until a reply's message is on the screen.
+  bool replyShown() { return d.pumpUntil([&] { return panelShown(); }); }
   void toMainMenu() {
     fake.push({loginRs("R00", kWelcome, "u-1")});
     signIn(QStringLiteral("pilot@torvex.example"), QStringLiteral("secret-1"));
@@ -498,7 +496,7 @@ TEST_P(SignUpForm, ChecksInOrderAndSendsOnlyAPassingForm) {
   ASSERT_TRUE(d.tap(QStringLiteral("SignMeUpDalvaneBtn")));
   EXPECT_EQ(d.stage().focus(), m().TheMainbg);
   if (c.message.isEmpty()) {
-    ASSERT_TRUE(answered(1));
+    ASSERT_TRUE(replyShown());
     const auto sent = fake.received();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sentValue(sent[0], QStringLiteral("EmailAddress")), c.email);
@@ -531,7 +529,7 @@ TEST_F(ExchangeTest, ForgottenPasswordWithAnEmptyAddressIsSentAndTheReplyDecides
   ASSERT_TRUE(d.tap(QStringLiteral("IForgotMyPasswordLbl")));
   fake.push({securityRs("ForgotPasswordRs", "R04", "Please enter a valid e-mail address.")});
   ASSERT_TRUE(d.tap(QStringLiteral("SendPasswordBtn")));
-  ASSERT_TRUE(answered(1));
+  ASSERT_TRUE(replyShown());
   ASSERT_EQ(fake.receivedCount(), 1);
   EXPECT_EQ(sentRequestName(fake.received()[0]), QStringLiteral("ForgotPasswordRq"));
   EXPECT_EQ(sentValue(fake.received()[0], QStringLiteral("EmailAddress")), QString());
@@ -559,7 +557,7 @@ TEST_P(RequestsOnTheWire, CarryMarkupEscapedAndPasswordsNeverReachTheLog) {
   const WireCase& c = GetParam();
   fake.push({securityRs(c.request.chopped(2).toStdString() + "Rs", "R02", "No.")});
   c.send(d);
-  ASSERT_TRUE(answered(1));
+  ASSERT_TRUE(replyShown());
   const auto sent = fake.received();
   ASSERT_EQ(sent.size(), 1u);
   const FakeRequest& r = sent[0];
@@ -624,7 +622,7 @@ TEST_F(ExchangeTest, NoPasswordReachesTheLogOnTheWholeAccountRoad) {
   ASSERT_TRUE(d.tap(QStringLiteral("CloseNotificationBtn")));
   fake.push({loginRs("R02", "Not correct.", "")});
   signIn(QStringLiteral("pilot@torvex.example"), password.toLower());
-  ASSERT_TRUE(answered(2));
+  ASSERT_TRUE(replyShown());
   ASSERT_TRUE(d.tap(QStringLiteral("CloseNotificationBtn")));
   m().PasswordTxtBx1->setText(QString());
   fake.push({loginRs("R00", kWelcome, "u-1")});
