@@ -26,10 +26,7 @@ QNetworkAccessManager& manager() {
   return *m;
 }
 
-bool httpLevelError(QNetworkReply::NetworkError e) {
-  // Content (2xx codes) and server (4xx codes) errors are HTTP statuses: the body is the reply.
-  return e == QNetworkReply::NoError || (e >= 201 && e <= 299) || (e >= 401 && e <= 499);
-}
+
 
 }  // namespace
 
@@ -132,7 +129,9 @@ void URLLoader::finished() {
   const QNetworkReply::NetworkError error = r->error();
   const QString errorText = r->errorString();
   detach();
-  const bool ok = status > 0 && httpLevelError(error);
+  // As on the platform, an HTTP error status (400 and up) ends the request with an IO error
+  // after its status; the body is still kept in `data`.
+  const bool ok = status > 0 && status < 400 && error == QNetworkReply::NoError;
   report(status, ok, ok ? QString() : errorText);
 }
 
@@ -156,6 +155,7 @@ void URLLoader::report(int status, bool ok, const QString& errorText) {
       dispatchEvent(e);
     });
   } else {
+    if (status > 0) data = QString::fromUtf8(body_);
     body_.clear();
     const QString text = QStringLiteral("Stream error: %1. URL: %2").arg(errorText, url_);
     deliver([&] {

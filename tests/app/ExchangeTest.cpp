@@ -81,7 +81,7 @@ class ExchangeTest : public ::testing::Test {
 
 // ---- sign-in replies ----------------------------------------------------------------------
 
-enum class Panel { Hidden, Shown, Unchecked };
+enum class Panel { Hidden, Shown };
 
 struct SignInCase {
   const char* name;
@@ -110,9 +110,7 @@ TEST_P(SignInReplies, AreReadByNamespaceAndNeverStopTheGame) {
   EXPECT_EQ(m().currentFrame(), c.frame);
   EXPECT_EQ(m().LoggedIn, c.loggedIn);
   EXPECT_EQ(m().LoginUserID, c.userId);
-  if (c.panel != Panel::Unchecked) {
-    EXPECT_EQ(panelShown(), c.panel == Panel::Shown);
-  }
+  EXPECT_EQ(panelShown(), c.panel == Panel::Shown);
   if (c.panel == Panel::Shown) {
     EXPECT_EQ(m().DynamicTxt->text.get(), c.panelText);
     EXPECT_EQ(m().DynamicTxt->x.get(), 280);
@@ -169,7 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
         SignInCase{"DoctypeWithEntity",
                    {withDoctype(loginRs("R00", "&w;", "u-2"))},
                    2, false, Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
-        SignInCase{"Http500", {kFault, 500}, 2, false, Panel::Unchecked, "", "status: 500", "earlier-id"},
         SignInCase{"SuccessWithAnotherText", {loginRs("R00", "Welcome aboard!", "u-2")}, 5, false, Panel::Hidden,
                    "", "false", "u-2"},
         SignInCase{"WelcomeWithoutStop", {loginRs("R00", "Welcome to Torvex", "u-2")}, 5, false, Panel::Hidden, "",
@@ -187,6 +184,21 @@ INSTANTIATE_TEST_SUITE_P(
         SignInCase{"RefusedButWithUserId", {loginRs("R02", "No.", "u-2")}, 2, false, Panel::Shown, "No.",
                    "LoginResponse Function", "u-2"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An HTTP error status is a transport error: logged, the busy indicator hidden, nothing shown.
+TEST_F(ExchangeTest, HttpErrorStatusOnlyReachesTheDebugLog) {
+  m().LoginUserID = QStringLiteral("earlier-id");
+  fake.push({kFault, 500});
+  signIn(QStringLiteral("pilot@torvex.example"), QStringLiteral("secret-1"));
+  ASSERT_TRUE(d.pumpUntil([&] { return !busy(); }));
+  d.settle(50);
+  EXPECT_EQ(m().currentFrame(), 2);
+  EXPECT_FALSE(panelShown());
+  EXPECT_EQ(m().LoginUserID, QStringLiteral("earlier-id"));
+  EXPECT_EQ(traceCount(QStringLiteral("status: 500")), 1);
+  EXPECT_TRUE(traceHasPrefix(QStringLiteral("Error: ")));
+  EXPECT_EQ(traceCount(QStringLiteral("Operation: Login")), 0) << "the dispatcher reads no reply";
+}
 
 TEST_F(ExchangeTest, SuccessWithAnotherTextLeavesTheUserSignedOutSoBackLeadsToSignIn) {
   fake.push({loginRs("R00", "Welcome aboard!", "u-2")});

@@ -154,10 +154,13 @@ TEST_F(URLLoaderTest, PostsTheBodyAndDeliversStatusThenCompleteWithTheReply) {
   EXPECT_EQ(loader.data, QString::fromUtf8("h\xC3\xA9llo"));
 }
 
-TEST_F(URLLoaderTest, AServerErrorStatusStillDeliversItsBody) {
+TEST_F(URLLoaderTest, AServerErrorStatusEndsInAnIOErrorKeepingTheBody) {
   loader.load(post(server.url("/fault"), "<x/>"));
   ASSERT_TRUE(pumpUntil([&] { return events.ended(); }));
-  EXPECT_EQ(events.log, QStringList({"status 500", "complete <fault/>"}));
+  ASSERT_EQ(events.log.size(), 2);
+  EXPECT_EQ(events.log[0], "status 500");
+  EXPECT_EQ(events.log[1], "error");
+  EXPECT_EQ(loader.data, "<fault/>");
 }
 
 TEST_F(URLLoaderTest, ARefusedConnectionIsAnIOErrorWithoutStatus) {
