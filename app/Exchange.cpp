@@ -10,6 +10,8 @@
 #include "utils/Errors.h"
 #include "utils/Trace.h"
 
+#include <QRegularExpression>
+
 namespace torvex {
 
 namespace exchange {
@@ -38,6 +40,28 @@ void Request::append(const QString& recordName, const QList<QPair<QString, QStri
   into.appendChild(record);
 }
 
+namespace {
+// A UserId element, whatever its prefix: its text is the session token.
+const QRegularExpression& userIdElement() {
+  static const QRegularExpression re(
+      QStringLiteral("(<(?:[\\w.-]+:)?UserId(?:\\s[^>]*)?>)([^<]+)(</(?:[\\w.-]+:)?UserId>)"));
+  return re;
+}
+const QString kHidden = QStringLiteral("(hidden)");
+}  // namespace
+
+QString forLog(const rt::XML& xml) {
+  if (xml.isNull()) return {};
+  return xml.toXMLString().replace(userIdElement(), QStringLiteral("\\1") + kHidden + QStringLiteral("\\3"));
+}
+
+QString textForLog(const rt::XML& xml) {
+  QString text = xml.text();
+  if (xml.isNull()) return text;
+  for (auto it = userIdElement().globalMatch(xml.toXMLString()); it.hasNext();) text.replace(it.next().captured(2), kHidden);
+  return text;
+}
+
 Reply read(const rt::XML& reply, soap::Service service, const QString& replyName, const QString& domain) {
   Reply r;
   r.soapenv = reply.namespaceForPrefix(QStringLiteral("S"));
@@ -46,7 +70,7 @@ Reply read(const rt::XML& reply, soap::Service service, const QString& replyName
   rt::trace(r.soapenv.toString());
   rt::trace(r.service.toString());
   r.body = reply.child(r.soapenv, QStringLiteral("Body"));
-  rt::trace(r.body.text());
+  rt::trace(textForLog(r.body));
   r.element = r.body.child(r.service, replyName);
   const rt::XML resultSet = r.element.child(r.service, QStringLiteral("ResultSet"));
   r.code = resultSet.child(r.service, QStringLiteral("ResultCode")).text();
@@ -101,7 +125,7 @@ void MainTimeline::loaderComplete(rt::Event& e) {
       auto* source = dynamic_cast<rt::URLLoader*>(e.target);
       if (!source) throw rt::TypeError("completion from something that is not a loader");
       externalXML = rt::XML::parse(source->data);
-      rt::trace(externalXML.toXMLString());
+      rt::trace(exchange::forLog(externalXML));
       if (Operation == QLatin1String("Login")) LoginResponse(externalXML);
       else if (Operation == QLatin1String("GameInProgress")) GameInProgressResponse(externalXML);
       else if (Operation == QLatin1String("StartNewGame")) StartNewGameResponse(externalXML);
@@ -143,7 +167,7 @@ namespace {
 void logRequest(const exchange::Request& r) {
   rt::trace(r.soapenv.toString());
   rt::trace(r.service.toString());
-  rt::trace(r.envelope.toXMLString());
+  rt::trace(exchange::forLog(r.envelope));
 }
 }  // namespace
 

@@ -33,6 +33,11 @@ struct Request {
 
 Request build(const QString& requestName, const QString& domain);
 
+// How a request or reply appears in the debug log: the session token (every `UserId`) is
+// left out, since whoever holds it acts as the signed-in user.
+QString forLog(const rt::XML& xml);
+QString textForLog(const rt::XML& xml);
+
 // A reply being read: the envelope namespace found by the prefix "S", the service namespace by
 // URI alone, the reply element, and its result. Missing elements read as "".
 struct Reply {

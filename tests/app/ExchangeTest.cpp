@@ -654,3 +654,30 @@ TEST_F(ExchangeTest, NoPasswordReachesTheLogOnTheWholeAccountRoad) {
 
 }  // namespace
 }  // namespace torvex::testing
+
+namespace torvex::testing {
+namespace {
+
+// The session token acts as the signed-in user: it goes to the services, never to the log.
+TEST_F(ExchangeTest, TheSessionTokenNeverReachesTheDebugLog) {
+  const std::string token = "5f3a9c0d11e2b7a4";
+  fake.push({loginRs("R00", kWelcome, token)});
+  signIn(QStringLiteral("pilot@torvex.example"), QStringLiteral("secret-1"));
+  ASSERT_TRUE(d.pumpUntil([&] { return m().currentFrame() == 5; }));
+  ASSERT_EQ(m().LoginUserID, QString::fromStdString(token));
+
+  m().GameInProgressRq(m().LoginUserID);
+  m().EndGameRq(m().LoginUserID, QStringLiteral("g-1"));
+  fake.push({securityRs("LogoutRs", "R00", kLoggedOut)});
+  ASSERT_TRUE(d.tap(QStringLiteral("LogOutBtn")));
+  ASSERT_TRUE(d.pumpUntil([&] { return m().currentFrame() == 2; }));
+
+  EXPECT_TRUE(traceContains(QStringLiteral("(hidden)")));
+  EXPECT_FALSE(traceContains(QString::fromStdString(token)));
+  const auto sent = fake.received();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_NE(sent.back().body.find(token), std::string::npos) << "the sign-out request carries it";
+}
+
+}  // namespace
+}  // namespace torvex::testing
