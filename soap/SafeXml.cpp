@@ -4,25 +4,62 @@
 
 namespace soap {
 
+namespace {
+bool refuse(QString* error, const QString& why) {
+  if (error) *error = why;
+  return false;
+}
+}  // namespace
+
+// The tree is built from the stream reader itself: it refuses a DOCTYPE before anything could
+// act on it, and it keeps text made only of blanks, which QDom's own parser drops (a player
+// named "  " would come back empty).
 bool parseSafe(QByteArrayView bytes, QDomDocument& out, QString* error) {
-  // A first pass with the stream reader finds a DOCTYPE before the DOM could act on it.
-  QXmlStreamReader scan(bytes.toByteArray());
-  while (!scan.atEnd()) {
-    if (scan.readNext() == QXmlStreamReader::DTD) {
-      if (error) *error = QStringLiteral("DOCTYPE is not accepted");
-      return false;
+  QXmlStreamReader reader(bytes.toByteArray());
+  // A default-made document is a null node that takes no children: make a real one, without
+  // the document type node that comes with it.
+  QDomDocument doc(QString{});
+  doc.removeChild(doc.doctype());
+  QDomNode at = doc;
+  while (!reader.atEnd()) {
+    switch (reader.readNext()) {
+      case QXmlStreamReader::DTD:
+        return refuse(error, QStringLiteral("DOCTYPE is not accepted"));
+      case QXmlStreamReader::EntityReference:
+        return refuse(error, QStringLiteral("entity references are not accepted"));
+      case QXmlStreamReader::StartElement: {
+        QDomElement e = doc.createElementNS(reader.namespaceUri().toString(), reader.qualifiedName().toString());
+        for (const QXmlStreamAttribute& a : reader.attributes()) {
+          if (a.namespaceUri().isEmpty())
+            e.setAttribute(a.qualifiedName().toString(), a.value().toString());
+          else
+            e.setAttributeNS(a.namespaceUri().toString(), a.qualifiedName().toString(), a.value().toString());
+        }
+        at = at.appendChild(e);
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        at = at.parentNode();
+        break;
+      case QXmlStreamReader::Characters:
+        if (at.isElement())
+          at.appendChild(reader.isCDATA() ? QDomNode(doc.createCDATASection(reader.text().toString()))
+                                          : QDomNode(doc.createTextNode(reader.text().toString())));
+        break;
+      case QXmlStreamReader::Comment:
+        at.appendChild(doc.createComment(reader.text().toString()));
+        break;
+      default:
+        break;
     }
   }
-  if (scan.hasError()) {
-    if (error) *error = scan.errorString();
-    return false;
-  }
-  QString message;
-  int line = 0, column = 0;
-  if (!out.setContent(bytes.toByteArray(), true, &message, &line, &column)) {
-    if (error) *error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
-    return false;
-  }
+  if (reader.hasError())
+    return refuse(error, QStringLiteral("%1 (line %2, column %3)")
+                             .arg(reader.errorString())
+                             .arg(reader.lineNumber())
+                             .arg(reader.columnNumber()));
+  if (doc.documentElement().isNull()) return refuse(error, QStringLiteral("no element"));
+  out = doc;
   return true;
 }
 

@@ -179,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {loginRs("R02", "The e-mail address or the password is not correct.", "")},
                    2, false, Panel::Shown, "The e-mail address or the password is not correct.",
                    "LoginResponse Function", "earlier-id"},
+        SignInCase{"RefusedWithBlankMessage", {loginRs("R02", "   ", "")}, 2, false, Panel::Shown, "   ",
+                   "LoginResponse Function", "earlier-id"},
         SignInCase{"RefusedWithEmptyMessage", {loginRs("R02", "", "")}, 2, false, Panel::Shown, "",
                    "LoginResponse Function", "earlier-id"},
         SignInCase{"RefusedButWithUserId", {loginRs("R02", "No.", "u-2")}, 2, false, Panel::Shown, "No.",
