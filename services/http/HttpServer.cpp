@@ -29,6 +29,8 @@ HttpServer::HttpServer(Handler handler, Fault fault) : server_(std::make_unique<
   s.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
   s.set_payload_max_length(std::size_t(RequestReader::kMaxBody));
   s.set_keep_alive_max_count(1000);
+  // An idle kept-alive connection (the game between two taps) holds up stop() this long.
+  s.set_keep_alive_timeout(1);
   s.set_read_timeout(10, 0);
   s.set_write_timeout(10, 0);
   s.set_tcp_nodelay(true);
