@@ -14,9 +14,9 @@ QStringList DocumentTimeline::boundNames() const {
 
 void DocumentTimeline::fillBindings() {
   for (const auto& [name, _] : bindings_) {
-    const InstanceSpec* spec = document_->find(name);
-    if (!spec) throw std::runtime_error("the stage document has no instance " + name.toStdString());
-    assign(name, document_->create(*spec));
+    const InstanceSpec* entry = document_->find(name);
+    if (!entry) throw std::runtime_error("the stage document has no instance " + name.toStdString());
+    assign(name, document_->create(*entry));
   }
 }
 
@@ -36,8 +36,8 @@ void DocumentTimeline::enterFrame(int frame) {
   if (document_) {
     // Leave first, so that what leaves no longer sits among what arrives.
     for (auto it = live_.begin(); it != live_.end();) {
-      const InstanceSpec& spec = document_->instances[it->first];
-      if (spec.onFrame(frame)) {
+      const InstanceSpec& entry = document_->instances[it->first];
+      if (entry.onFrame(frame)) {
         ++it;
         continue;
       }
@@ -45,12 +45,12 @@ void DocumentTimeline::enterFrame(int frame) {
       it = live_.erase(it);
       if (object->parent() == this) removeChild(object);
     }
-    for (const auto& spec : document_->instances) {
-      if (!spec.onFrame(frame) || live_.count(spec.index)) continue;
-      auto object = document_->create(spec);
+    for (const auto& entry : document_->instances) {
+      if (!entry.onFrame(frame) || live_.count(entry.index)) continue;
+      auto object = document_->create(entry);
       // Paint order: just above the nearest document instance below it that is still here.
       int at = 0;
-      for (auto it = live_.lower_bound(spec.index); it != live_.begin();) {
+      for (auto it = live_.lower_bound(entry.index); it != live_.begin();) {
         --it;
         const int i = getChildIndex(it->second.get());
         if (i >= 0) {
@@ -58,8 +58,8 @@ void DocumentTimeline::enterFrame(int frame) {
           break;
         }
       }
-      live_[spec.index] = object;
-      if (!spec.name.isEmpty()) assign(spec.name, object);
+      live_[entry.index] = object;
+      if (!entry.name.isEmpty()) assign(entry.name, object);
       addChildAt(object, at);
     }
   }

@@ -44,7 +44,7 @@ class StageDocument {
 
   const InstanceSpec* find(const QString& name) const;
   // A fresh object as the document describes it.
-  std::shared_ptr<DisplayObject> create(const InstanceSpec& spec) const;
+  std::shared_ptr<DisplayObject> create(const InstanceSpec& entry) const;
 };
 
 }  // namespace rt

@@ -77,9 +77,9 @@ TEST_F(StageDocumentTest, EveryInstanceTheCodeNamesLiesOnTheFramesWhereItIsUsed)
   for (const auto& w : whereTheCodeUsesThem()) {
     for (const auto& name : w.names) {
       listed.insert(name);
-      const rt::InstanceSpec* spec = doc.find(name);
-      ASSERT_TRUE(spec) << name.toStdString() << " is missing from the stage document";
-      for (int f : w.frames) EXPECT_TRUE(spec->onFrame(f)) << name.toStdString() << " is not on frame " << f;
+      const rt::InstanceSpec* entry = doc.find(name);
+      ASSERT_TRUE(entry) << name.toStdString() << " is missing from the stage document";
+      for (int f : w.frames) EXPECT_TRUE(entry->onFrame(f)) << name.toStdString() << " is not on frame " << f;
     }
   }
   // Binding checked the kinds at start-up; here, that no bound name escapes the table.
