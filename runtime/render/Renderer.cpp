@@ -255,17 +255,21 @@ void Renderer::paintSvg(QPainter& p, const QString& path, const QRectF& box, boo
   const QTransform t = p.transform();
   const bool axisAligned = t.type() <= QTransform::TxScale;
   const QRectF device = t.mapRect(box);
-  const QSize size = axisAligned ? device.size().toSize()
-                                 : QSize(int(box.width() * std::hypot(t.m11(), t.m12()) + 0.5),
-                                         int(box.height() * std::hypot(t.m21(), t.m22()) + 0.5));
-  const QPixmap pm = svgPixmap(path, size.expandedTo(QSize(1, 1)));
+  // Rendered at the screen's own pixel density, so art stays sharp on dense screens.
+  const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QSizeF logical = axisAligned ? device.size()
+                                     : QSizeF(box.width() * std::hypot(t.m11(), t.m12()),
+                                              box.height() * std::hypot(t.m21(), t.m22()));
+  const QSize size = (logical * dpr).toSize().expandedTo(QSize(1, 1));
+  QPixmap pm = svgPixmap(path, size);
   if (pm.isNull()) return;
+  pm.setDevicePixelRatio(dpr);
   if (axisAligned) {
     // Drawn one to one in device pixels: the cheap path every still frame takes.
     p.save();
     p.resetTransform();
     p.drawPixmap(device.topLeft(), pm);
-    if (pressed) p.fillRect(QRectF(device.topLeft(), QSizeF(pm.size())), QColor(0, 0, 0, 50));
+    if (pressed) p.fillRect(QRectF(device.topLeft(), QSizeF(pm.size()) / dpr), QColor(0, 0, 0, 50));
     p.restore();
   } else {
     p.drawPixmap(box, pm, QRectF(pm.rect()));
