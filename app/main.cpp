@@ -3,7 +3,6 @@
 #include "render/StageView.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdio>
 

@@ -155,6 +155,7 @@ void Renderer::paintObject(QPainter& p, DisplayObject& o, double parentAlpha) {
   p.setOpacity(alpha);
 
   for (const auto& f : o.filters()) {
+    if (f.alpha * f.strength <= 0) continue;  // the list's rows carry an invisible one
     // A soft shadow of the object's own box.
     const QRectF b = o.localBounds();
     const double rad = f.angle * std::numbers::pi / 180;
