@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <random>
+#include <variant>
 
 namespace services {
 
@@ -48,6 +49,15 @@ std::optional<store::Game> ownGame(store::Store& store, const QString& gameId, s
   std::optional<store::Game> game = store.gameByKey(security::tokenHash(gameId));
   if (!game || game->userId != user) return std::nullopt;
   return game;
+}
+
+// The game the request names, when its UserId is signed in and owns it; else the refusal.
+std::variant<store::Game, Reply> requestedGame(store::Store& store, const Request& r) {
+  const auto user = signedIn(store, r.value(QStringLiteral("UserId")));
+  if (!user) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
+  const auto game = ownGame(store, r.value(QStringLiteral("GameId")), *user);
+  if (!game) return resultOnly(r, result::UnknownGame, kUnknownGame);
+  return *game;
 }
 
 // A ten-question session: `need` ids drawn round after round from the shuffled pool, never the
@@ -189,10 +199,9 @@ Reply GameOperations::getUserAvailablePack(const Request& r) {
 Reply GameOperations::startGameSession(const Request& r) {
   auto store = c_.stores.acquire();
   auto tx = store->begin();
-  const auto user = signedIn(*store, r.value(QStringLiteral("UserId")));
-  if (!user) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
-  const auto game = ownGame(*store, r.value(QStringLiteral("GameId")), *user);
-  if (!game) return resultOnly(r, result::UnknownGame, kUnknownGame);
+  auto requested = requestedGame(*store, r);
+  if (auto* refusal = std::get_if<Reply>(&requested)) return std::move(*refusal);
+  const store::Game* game = &std::get<store::Game>(requested);
   if (game->ended) return resultOnly(r, result::GameOver, kGameOver);
 
   const QString full = r.value(QStringLiteral("FullQuestion"));
@@ -268,10 +277,9 @@ Reply GameOperations::getQuestion(const Request& r) {
 Reply GameOperations::endGame(const Request& r) {
   auto store = c_.stores.acquire();
   auto tx = store->begin();
-  const auto user = signedIn(*store, r.value(QStringLiteral("UserId")));
-  if (!user) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
-  const auto game = ownGame(*store, r.value(QStringLiteral("GameId")), *user);
-  if (!game) return resultOnly(r, result::UnknownGame, kUnknownGame);
+  auto requested = requestedGame(*store, r);
+  if (auto* refusal = std::get_if<Reply>(&requested)) return std::move(*refusal);
+  const store::Game* game = &std::get<store::Game>(requested);
   // Ending a game that has ended already succeeds too: the game is over either way.
   if (!game->ended) store->endGame(game->id, c_.now());
   tx.commit();
