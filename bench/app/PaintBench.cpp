@@ -5,7 +5,6 @@
 #include "render/Renderer.h"
 #include "utils/Clock.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -38,12 +37,3 @@ void PaintFrame(benchmark::State& state) {
 BENCHMARK(PaintFrame)->Arg(1)->Arg(2)->Arg(5)->Arg(6)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

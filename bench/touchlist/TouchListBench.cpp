@@ -7,7 +7,6 @@
 #include "touchlist/renderers/TouchListItemRenderer.h"
 #include "utils/Clock.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -110,12 +109,3 @@ void ThirtyThreeMsOfIdle(benchmark::State& state) {
 BENCHMARK(ThirtyThreeMsOfIdle)->ArgName("offStage")->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
