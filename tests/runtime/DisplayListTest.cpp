@@ -74,24 +74,73 @@ TEST(EventDispatcherTest, ListenerIdentityOrderAndRemoval) {
   EXPECT_EQ(d.listenerCount("x"), 2u);
 }
 
-TEST(EventDispatcherTest, ChangesDuringDispatchWaitForTheNextRound) {
+TEST(EventDispatcherTest, AListenerAddedDuringDispatchWaitsForTheNextRound) {
   rt::EventDispatcher d;
   std::vector<std::string> log;
-  const Listener second([&](Event&) { log.push_back("second"); }, &d, "second");
   const Listener late([&](Event&) { log.push_back("late"); }, &d, "late");
   d.addEventListener("x", Listener([&](Event&) {
     log.push_back("first");
-    d.removeEventListener("x", second);
     d.addEventListener("x", late);
   }, &d, "first"));
-  d.addEventListener("x", second);
 
   Event e("x");
   d.dispatchEvent(e);
-  EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"first"}));
   log.clear();
   d.dispatchEvent(e);
   EXPECT_EQ(log, (std::vector<std::string>{"first", "late"}));
+}
+
+// Something that hears "x" and counts, and may drop its listener when it goes.
+struct Hearer : rt::Sprite {
+  Hearer(int& heard, rt::EventDispatcher* leaveFrom) : heard(heard), leaveFrom(leaveFrom) {}
+  ~Hearer() override {
+    if (leaveFrom) leaveFrom->removeEventListener("x", rt::listen(this, &Hearer::hear));
+  }
+  void hear(Event&) { ++heard; }
+  int& heard;
+  rt::EventDispatcher* leaveFrom;
+};
+
+// A listener taken away by an earlier one in the same round does not run: its object may be gone.
+TEST(EventDispatcherTest, AListenerRemovedDuringDispatchDoesNotRunThatRound) {
+  struct Case {
+    const char* what;
+    bool ownedByShared;  // the hearer is held by a shared_ptr (as display objects are)
+    bool leavesOnDestruction;
+    bool destroyed;      // the first listener destroys the hearer rather than removing its listener
+  };
+  const Case cases[] = {
+      {"removed by the first listener", true, false, false},
+      {"its object freed by the first listener", true, false, true},
+      {"its object freed and removing its listener on the way out", false, true, true},
+  };
+  for (const Case& c : cases) {
+    rt::EventDispatcher d;
+    int heard = 0;
+    std::shared_ptr<Hearer> shared;
+    std::unique_ptr<Hearer> plain;
+    Hearer* hearer = nullptr;
+    if (c.ownedByShared) {
+      shared = std::make_shared<Hearer>(heard, c.leavesOnDestruction ? &d : nullptr);
+      hearer = shared.get();
+    } else {
+      plain = std::make_unique<Hearer>(heard, c.leavesOnDestruction ? &d : nullptr);
+      hearer = plain.get();
+    }
+    d.addEventListener("x", Listener([&](Event&) {
+      if (!c.destroyed) {
+        d.removeEventListener("x", rt::listen(hearer, &Hearer::hear));
+      } else {
+        shared.reset();
+        plain.reset();
+      }
+    }, &d, "first"));
+    d.addEventListener("x", rt::listen(hearer, &Hearer::hear));
+    Event e("x");
+    d.dispatchEvent(e);
+    EXPECT_EQ(heard, 0) << c.what;
+  }
 }
 
 TEST(EventDispatcherTest, AnEventOfAnotherKindIsATypeError) {
