@@ -281,6 +281,22 @@ TEST(DisplayListTest, StageNoticesReachEveryDescendantOnce) {
   EXPECT_EQ(child->stage(), nullptr);
 }
 
+TEST(DisplayListTest, AChildThatOutlivesItsContainerIsLeftWithoutAParent) {
+  auto child = box(0, 0, 10, 10, "child");
+  {
+    auto stage = std::make_shared<rt::Stage>();
+    auto holder = std::make_shared<rt::Sprite>();
+    holder->addChild(child);
+    stage->addChild(holder);
+  }
+  EXPECT_EQ(child->parent(), nullptr);
+  EXPECT_EQ(child->stage(), nullptr);
+  auto other = std::make_shared<rt::Sprite>();
+  other->addChild(child);
+  EXPECT_EQ(child->parent(), other.get());
+  EXPECT_EQ(other->numChildren(), 1);
+}
+
 TEST(DisplayListTest, BadIndexesRaiseRangeErrors) {
   auto s = std::make_shared<rt::Sprite>();
   s->addChild(std::make_shared<rt::Shape>());

@@ -426,6 +426,24 @@ TEST_F(TouchList_, OffTheStageTheListIsTornDownAndCostsNothing) {
   EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
+// The game may keep rows in an array after the screen that held the list is gone.
+TEST_F(TouchList_, RowsThatOutliveTheirListReachNothingOfIt) {
+  show(460, 200, 3);
+  const auto row = rows[1];
+  list.reset();
+  stage.reset();  // gone without being taken off the stage first
+  EXPECT_EQ(row->parent(), nullptr);
+  EXPECT_EQ(row->stage(), nullptr);
+  for (const auto& type : {ListItemEvent::ITEM_PRESS, ListItemEvent::ITEM_SELECTED}) {
+    ListItemEvent e(type, row);
+    row->dispatchEvent(e);
+  }
+  EXPECT_TRUE(reported.empty());
+  auto elsewhere = std::make_shared<rt::Sprite>();
+  elsewhere->addChild(row);
+  EXPECT_EQ(row->parent(), elsewhere.get());
+}
+
 TEST_F(TouchList_, AUserRemovingTheListOnSelectionIsSafe) {
   show(460, 200, 12);
   list->addEventListener(ListItemEvent::ITEM_SELECTED,
