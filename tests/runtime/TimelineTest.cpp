@@ -97,6 +97,24 @@ TEST_F(TimelineTest, TheFrameScriptRunsInsideGotoAndStopWithTheFramesInstances) 
   EXPECT_EQ(screens->log, (std::vector<std::string>{"frame2 sees Go on", "after"}));
 }
 
+// A leaving instance's handler may move the timeline again: the later move wins, whole.
+TEST_F(TimelineTest, AMoveFromALeavingInstancesHandlerTakesOver) {
+  screens->gotoAndStop(2);
+  screens->Title->addEventListener(rt::Event::REMOVED_FROM_STAGE,
+                                   rt::Listener([this](rt::Event&) { screens->gotoAndStop(1); }, this, "back to 1"));
+  screens->log.clear();
+  screens->gotoAndStop(4);
+
+  EXPECT_EQ(screens->currentFrame(), 1);
+  QStringList onStage;
+  for (const auto& c : screens->children()) onStage << c->name;
+  EXPECT_EQ(onStage, (QStringList{"Background", "Title"}));
+  EXPECT_EQ(screens->instance("Title"), screens->Title);
+  EXPECT_TRUE(screens->Title->stage());
+  EXPECT_FALSE(screens->Back->stage());
+  EXPECT_TRUE(screens->log.empty()) << "frame 4 has no script, frame 1 neither";
+}
+
 TEST_F(TimelineTest, InstancesKeepTheDocumentsPaintOrderAboveNothingTheCodeAdded) {
   auto mine = std::make_shared<rt::Sprite>();
   screens->addChild(mine);  // on top, as the game adds its pictures and lists
