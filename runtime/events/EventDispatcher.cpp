@@ -1,5 +1,7 @@
 #include "events/EventDispatcher.h"
 
+#include "utils/Deliver.h"
+
 #include <algorithm>
 
 namespace rt {
@@ -50,8 +52,9 @@ void EventDispatcher::invokeListeners(Event& event) {
   // The round's own copy: a listener may change the list, or destroy this object.
   const std::vector<std::shared_ptr<Entry>> round = it->second;
   event.currentTarget = this;
+  // Each listener is game code on its own: an error in one is reported, and the rest still hear.
   for (const auto& entry : round)
-    if (!entry->removed) entry->listener(event);
+    if (!entry->removed) deliver([&] { entry->listener(event); });
 }
 
 }  // namespace rt

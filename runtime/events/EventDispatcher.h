@@ -71,7 +71,8 @@ class EventDispatcher {
   std::size_t listenerCount(const QString& type) const;
 
   // Sends the event to this object's listeners (and, for a display object, along its parents
-  // when it bubbles). Returns true.
+  // when it bubbles). An error inside a listener goes through rt::deliver (logged, handed to the
+  // game's hook) and never stops the others. Returns true.
   virtual bool dispatchEvent(Event& event);
 
  protected:

@@ -6,6 +6,7 @@
 #include "display/Stage.h"
 #include "display/TextField.h"
 #include "events/MouseEvent.h"
+#include "utils/Deliver.h"
 #include "utils/Errors.h"
 
 #include <gtest/gtest.h>
@@ -143,12 +144,19 @@ TEST(EventDispatcherTest, AListenerRemovedDuringDispatchDoesNotRunThatRound) {
   }
 }
 
-TEST(EventDispatcherTest, AnEventOfAnotherKindIsATypeError) {
+TEST(EventDispatcherTest, AnErrorInAListenerIsReportedAndTheOthersStillHear) {
   rt::EventDispatcher d;
   Recorder r;
-  d.addEventListener("x", rt::listen(&r, &Recorder::mouse));
+  std::vector<std::string> errors;
+  rt::setUncaughtErrorHandler([&](const std::exception& e) { errors.push_back(e.what()); });
+  d.addEventListener("x", rt::listen(&r, &Recorder::mouse));  // a plain event: a TypeError
+  d.addEventListener("x", Listener([](Event&) { throw std::runtime_error("boom"); }, &d, "boom"));
+  d.addEventListener("x", rt::listen(&r, &Recorder::a));
   Event plain("x");
-  EXPECT_THROW(d.dispatchEvent(plain), rt::TypeError);
+  EXPECT_NO_THROW(d.dispatchEvent(plain));
+  rt::setUncaughtErrorHandler(nullptr);
+  EXPECT_EQ(errors, (std::vector<std::string>{"event of an unexpected kind: x", "boom"}));
+  EXPECT_EQ(r.log, (std::vector<std::string>{"a:x"}));
 }
 
 class PointerTest : public ::testing::Test {

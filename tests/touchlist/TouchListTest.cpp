@@ -426,6 +426,24 @@ TEST_F(TouchList_, OffTheStageTheListIsTornDownAndCostsNothing) {
   EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
+// An error in the user's handler is the user's: the list still lets go of the finger.
+TEST_F(TouchList_, AThrowingSelectionHandlerStillLetsTheListRelease) {
+  show(460, 200, 12);
+  list->addEventListener(ListItemEvent::ITEM_SELECTED,
+                         rt::Listener([](rt::Event&) { throw std::runtime_error("no such category"); }, this, "throws"));
+  press(rowCentre(1));
+  ticks(3);
+  release(rowCentre(1));
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(traced("Uncaught error: no such category"), 1);
+
+  press(150);
+  move(100);
+  EXPECT_EQ(contentY(), -50);  // dragged from this press
+  release(100);
+  EXPECT_EQ(reported.size(), 1u);
+}
+
 // The game may keep rows in an array after the screen that held the list is gone.
 TEST_F(TouchList_, RowsThatOutliveTheirListReachNothingOfIt) {
   show(460, 200, 3);
