@@ -683,3 +683,42 @@ TEST_F(ExchangeTest, TheSessionTokenNeverReachesTheDebugLog) {
 
 }  // namespace
 }  // namespace torvex::testing
+
+namespace torvex::testing {
+namespace {
+
+// The sign-in screen replaces the shared loader whenever it is entered; a request sent before
+// still completes and reaches the handler it was sent with.
+TEST_F(ExchangeTest, ASignInRepliedAfterBackOnTheSignInScreenStillEndsTheBusyIndicator) {
+  fake.push({loginRs("R02", "Not correct.", ""), 200, 0, true});
+  signIn(QStringLiteral("pilot@torvex.example"), QStringLiteral("secret-1"));
+  ASSERT_TRUE(d.pumpUntil([&] { return fake.receivedCount() == 1; }));
+  ASSERT_TRUE(d.tap(QStringLiteral("SignUpNowBtn")));
+  ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+  ASSERT_EQ(m().currentFrame(), 2);
+  EXPECT_TRUE(busy());
+  fake.release();
+  ASSERT_TRUE(d.pumpUntil([&] { return !busy(); }));
+  EXPECT_EQ(traceCount(QStringLiteral("Unknown: ")), 1) << "read, under the operation the screen reset";
+  EXPECT_EQ(m().currentFrame(), 2);
+}
+
+TEST_F(ExchangeTest, ASignUpSentJustBeforeBackStillShowsItsMessage) {
+  const QString ready = QStringLiteral("Your Torvex account is ready. Please sign in.");
+  ASSERT_TRUE(d.tap(QStringLiteral("SignUpNowBtn")));
+  d.type(QStringLiteral("EmailAddressTxtBx3"), QStringLiteral("new@torvex.example"));
+  d.type(QStringLiteral("PasswordTxtBx2"), QStringLiteral("secret-1"));
+  d.type(QStringLiteral("ReEnterPasswordTxtBx"), QStringLiteral("secret-1"));
+  fake.push({securityRs("RegisterRs", "R00", ready.toStdString()), 200, 0, true});
+  ASSERT_TRUE(d.tap(QStringLiteral("SignMeUpDalvaneBtn")));
+  ASSERT_TRUE(d.pumpUntil([&] { return fake.receivedCount() == 1; }));
+  ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+  fake.release();
+  ASSERT_TRUE(replyShown());
+  EXPECT_EQ(m().DynamicTxt->text.get(), ready);
+  EXPECT_EQ(m().currentFrame(), 2);
+  EXPECT_EQ(traceCount(QStringLiteral("RegisterResponse Function")), 1);
+}
+
+}  // namespace
+}  // namespace torvex::testing
