@@ -131,6 +131,16 @@ std::string withDoctype(const std::string& reply) {
   return reply.substr(0, at) + "<!DOCTYPE S:Envelope [<!ENTITY w \"Welcome to Torvex.\">]>" + reply.substr(at);
 }
 
+// Elements nested `depth` deep, about 7 bytes a level.
+std::string nested(int depth) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += "<n>";
+    close += "</n>";
+  }
+  return open + close;
+}
+
 const std::string kFault = FakeService::envelope(
     "<S:Fault><faultcode>S:Client</faultcode><faultstring>Not a SOAP request</faultstring></S:Fault>");
 const std::string kNoResultSet = FakeService::envelope("<ns2:LoginRs xmlns:ns2=\"" + FakeService::security() +
@@ -164,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         SignInCase{"CutShort", {"<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"}, 2,
                    false, Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
         SignInCase{"EmptyBody", {""}, 2, false, Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
+        SignInCase{"NestedTwelveThousandDeep", {FakeService::reply(FakeService::security(), "LoginRs", "R00", kWelcome, "<ns2:UserId>u-2</ns2:UserId>" + nested(12000))}, 2, false,
+                   Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
         SignInCase{"DoctypeWithEntity",
                    {withDoctype(loginRs("R00", "&w;", "u-2"))},
                    2, false, Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
