@@ -232,4 +232,23 @@ TEST(RealClockTest, ATimerTicksItsCountOnTheEventLoopThenCompletes) {
   EXPECT_FALSE(t.running());
 }
 
+// Log text that is costly to make (a whole reply) is made only when someone reads the log.
+TEST(TraceTest, ALineMadeOnDemandIsMadeOnlyWhileTheLogIsRead) {
+  if (rt::tracing()) GTEST_SKIP() << "TORVEX_TRACE is set";
+  int made = 0;
+  const auto line = [&] {
+    ++made;
+    return QStringLiteral("the whole reply");
+  };
+  rt::traceLog::clear();
+  rt::trace(line);
+  EXPECT_EQ(made, 0);
+  rt::traceLog::startCapture();
+  EXPECT_TRUE(rt::tracing());
+  rt::trace(line);
+  rt::traceLog::stopCapture();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(rt::traceLog::lines(), QStringList{"the whole reply"});
+}
+
 }  // namespace
