@@ -70,7 +70,7 @@ Reply read(const rt::XML& reply, soap::Service service, const QString& replyName
   rt::trace(r.soapenv.toString());
   rt::trace(r.service.toString());
   r.body = reply.child(r.soapenv, QStringLiteral("Body"));
-  rt::trace(textForLog(r.body));
+  rt::trace([&] { return textForLog(r.body); });
   r.element = r.body.child(r.service, replyName);
   const rt::XML resultSet = r.element.child(r.service, QStringLiteral("ResultSet"));
   r.code = resultSet.child(r.service, QStringLiteral("ResultCode")).text();
@@ -125,7 +125,7 @@ void MainTimeline::loaderComplete(rt::Event& e) {
       auto* source = dynamic_cast<rt::URLLoader*>(e.target);
       if (!source) throw rt::TypeError("completion from something that is not a loader");
       externalXML = rt::XML::parse(source->data);
-      rt::trace(exchange::forLog(externalXML));
+      rt::trace([&] { return exchange::forLog(externalXML); });
       if (Operation == QLatin1String("Login")) LoginResponse(externalXML);
       else if (Operation == QLatin1String("GameInProgress")) GameInProgressResponse(externalXML);
       else if (Operation == QLatin1String("StartNewGame")) StartNewGameResponse(externalXML);
@@ -167,7 +167,7 @@ namespace {
 void logRequest(const exchange::Request& r) {
   rt::trace(r.soapenv.toString());
   rt::trace(r.service.toString());
-  rt::trace(exchange::forLog(r.envelope));
+  rt::trace([&] { return exchange::forLog(r.envelope); });
 }
 }  // namespace
 
