@@ -197,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(TouchList_, FirstBar,
 
 struct DragCase {
   const char* name;
+  friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
   int rows;
   double from, to;
   double contentY;
@@ -215,6 +216,7 @@ TEST_P(Drag, FollowsTheFingerWithARubberBandPastEitherEnd) {
 INSTANTIATE_TEST_SUITE_P(
     TouchList_, Drag,
     ::testing::Values(DragCase{"WithinTheThreshold", 12, 150, 111, 0},
+                      DragCase{"OnTheThreshold", 12, 150, 110, 0},  // a drag is more than 40 px
                       DragCase{"ThresholdCrossedMovesTheWholeWay", 12, 150, 109, -41},
                       DragCase{"PastTheTop", 3, 20, 120, std::sqrt(100.0)},
                       DragCase{"PastTheBottom", 3, 190, 40, -40 - std::sqrt(110.0)},
@@ -232,6 +234,24 @@ TEST_F(TouchList_, ReleasedPastTheTopEasesBack) {
     EXPECT_NEAR(contentY(), e, 1e-9);
   }
   EXPECT_EQ(contentY(), 0);
+}
+
+// Past an end the easing back wins: the finger's last step is dropped, not coasted first.
+TEST_F(TouchList_, ReleasedPastAnEndWithSpeedEasesBackWithoutCoasting) {
+  show(460, 200, 3);  // the bottom end at 200 - 240 = -40
+  fling(20, 110, 10);
+  const double pastTop = contentY();
+  ASSERT_NEAR(pastTop, std::sqrt(90.0), 1e-9);
+  ticks(1);
+  EXPECT_NEAR(contentY(), pastTop * 0.3, 1e-9);
+
+  ticks(10);
+  ASSERT_EQ(contentY(), 0);
+  fling(190, 100, -10);
+  const double pastBottom = contentY();
+  ASSERT_NEAR(pastBottom, -40 - std::sqrt(50.0), 1e-9);
+  ticks(1);
+  EXPECT_NEAR(contentY(), pastBottom + (-40 - pastBottom) * 0.1, 1e-9);
 }
 
 TEST_F(TouchList_, ReleasedPastTheBottomClosesTheGapOnTheThirtiethTick) {
@@ -297,6 +317,17 @@ TEST_F(TouchList_, CoastsThirtyThreeTicksOnALastStepOfThirty) {
   ticks(9);
   EXPECT_EQ(bar().alpha.get(), 0);
   EXPECT_EQ(contentY(), coastedTo);
+}
+
+TEST_F(TouchList_, WhileDraggingTheBarFollowsTheContent) {
+  show(460, 200, 12);
+  press(150);
+  for (const double y : {100.0, 60.0}) {
+    move(y);
+    ticks(1);
+    EXPECT_NEAR(bar().y.get(), 200 * (150 - y) / 960, 1e-9) << y;
+  }
+  release(60);
 }
 
 TEST_F(TouchList_, FirstDragStepIsMeasuredFromThePress) {
