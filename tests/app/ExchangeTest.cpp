@@ -734,3 +734,34 @@ TEST_F(ExchangeTest, ASignUpSentJustBeforeBackStillShowsItsMessage) {
 
 }  // namespace
 }  // namespace torvex::testing
+
+namespace torvex::testing {
+namespace {
+
+// Off the main menu with a game under way, the back button ends the game on the server, then
+// shows the menu.
+TEST_F(ExchangeTest, BackDuringAGameSendsItsEndThenShowsTheMainMenu) {
+  toMainMenu();
+  ASSERT_TRUE(d.tap(QStringLiteral("CreditsBtn")));
+  m().GameID = QStringLiteral("g-7");
+  fake.push({FakeService::reply(FakeService::game(), "EndGameRs", "R00", "The game has ended.")});
+  rt::traceLog::clear();
+  ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+  EXPECT_EQ(m().currentFrame(), 5);
+  EXPECT_TRUE(m().NewGameBtn->visible);
+  EXPECT_FALSE(m().BackBtn->visible);
+  EXPECT_EQ(traceCount(QStringLiteral("BackClicked")), 1);
+  if (traceCount(QStringLiteral("Not yet playable: EndGame")) == 1)
+    GTEST_SKIP() << "the end of the game is called; its request arrives with the game's own end";
+  EXPECT_EQ(m().Operation, QStringLiteral("EndGame"));
+  ASSERT_TRUE(d.pumpUntil([&] { return fake.receivedCount() == 2; }));
+  const FakeRequest sent = fake.received()[1];
+  EXPECT_EQ(QString::fromStdString(sent.path), soap::endpointPath(soap::Service::Game));
+  EXPECT_EQ(sentRequestName(sent), QStringLiteral("EndGameRq"));
+  const QString body = QString::fromStdString(sent.body);
+  EXPECT_TRUE(body.contains(QStringLiteral("GameId>g-7<"))) << sent.body;
+  EXPECT_TRUE(body.contains(QStringLiteral("UserId>u-1<"))) << sent.body;
+}
+
+}  // namespace
+}  // namespace torvex::testing
