@@ -49,6 +49,8 @@ class DocumentTimeline : public MovieClip {
   quint64 moves_ = 0;                                    // counts enterFrame calls
 };
 
-#define TORVEX_BIND(field) bindInstance(QStringLiteral(#field), field)
+// Binds a field to the instance of the same name: RT_BIND(LoginBtn).
+#define RT_BIND(field) bindInstance(QStringLiteral(#field), field)
+#define TORVEX_BIND RT_BIND  // the old name, until the game's code has moved over
 
 }  // namespace rt

@@ -1,9 +1,6 @@
 #include "render/Renderer.h"
 
-#if __has_include("display/Loader.h")
 #include "display/Loader.h"
-#define TORVEX_HAS_LOADER 1
-#endif
 #include "display/Shape.h"
 #include "display/SimpleButton.h"
 #include "display/Sprite.h"
@@ -193,11 +190,9 @@ void Renderer::paintObject(QPainter& p, DisplayObject& o, double parentAlpha) {
     const QString shown = in->displayAsPassword() ? QString(in->text().size(), QChar(0x25CF)) : in->text();
     p.drawText(box.adjusted(4, 0, -4, 0), int(f.alignment()) | Qt::AlignVCenter, shown);
   }
-#ifdef TORVEX_HAS_LOADER
   if (auto* l = dynamic_cast<Loader*>(&o)) {
     if (!l->content().isNull()) p.drawImage(QPointF(0, 0), l->content());
   }
-#endif
   if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
     const auto kids = c->children();
     const auto masks = c->childMasks();

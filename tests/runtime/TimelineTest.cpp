@@ -39,10 +39,10 @@ class Screens : public rt::DocumentTimeline {
                     {2, [this] { log.push_back("frame3"); }}});
   }
   void bind() {
-    TORVEX_BIND(Background);
-    TORVEX_BIND(Title);
-    TORVEX_BIND(Go);
-    TORVEX_BIND(Back);
+    RT_BIND(Background);
+    RT_BIND(Title);
+    RT_BIND(Go);
+    RT_BIND(Back);
     fillBindings();
   }
 };
@@ -142,14 +142,14 @@ TEST(StageDocumentTest, BindingsAndMalformedDocumentsAreRefused) {
     rt::DocumentTimeline t;
     std::shared_ptr<rt::SimpleButton> Missing;
     t.setDocument(doc);
-    t.TORVEX_BIND(Missing);
+    t.RT_BIND(Missing);
     EXPECT_THROW(t.fillBindings(), std::runtime_error);
   }
   {
     rt::DocumentTimeline t;
     std::shared_ptr<rt::SimpleButton> Title;  // a text field in the document
     t.setDocument(doc);
-    t.TORVEX_BIND(Title);
+    t.RT_BIND(Title);
     EXPECT_THROW(t.fillBindings(), std::runtime_error);
   }
   const char* bad[] = {
