@@ -51,6 +51,5 @@ class DocumentTimeline : public MovieClip {
 
 // Binds a field to the instance of the same name: RT_BIND(LoginBtn).
 #define RT_BIND(field) bindInstance(QStringLiteral(#field), field)
-#define TORVEX_BIND RT_BIND  // the old name, until the game's code has moved over
 
 }  // namespace rt
