@@ -131,14 +131,16 @@ std::string withDoctype(const std::string& reply) {
   return reply.substr(0, at) + "<!DOCTYPE S:Envelope [<!ENTITY w \"Welcome to Torvex.\">]>" + reply.substr(at);
 }
 
+std::string repeated(const std::string& piece, int times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 // Elements nested `depth` deep, about 7 bytes a level.
 std::string nested(int depth) {
-  std::string open, close;
-  for (int i = 0; i < depth; ++i) {
-    open += "<n>";
-    close += "</n>";
-  }
-  return open + close;
+  return repeated("<n>", depth) + repeated("</n>", depth);
 }
 
 const std::string kFault = FakeService::envelope(
@@ -174,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         SignInCase{"CutShort", {"<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"}, 2,
                    false, Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
         SignInCase{"EmptyBody", {""}, 2, false, Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
+        SignInCase{"TwoMegabytesButWellFormed",
+                   {FakeService::reply(FakeService::security(), "LoginRs", "R00", kWelcome,
+                                       "<ns2:UserId>u-2</ns2:UserId>" + repeated("<ns2:Note>space</ns2:Note>", 80'000))},
+                   5, true, Panel::Hidden, "", "LoginResponse Function", "u-2"},
         SignInCase{"NestedTwelveThousandDeep", {FakeService::reply(FakeService::security(), "LoginRs", "R00", kWelcome, "<ns2:UserId>u-2</ns2:UserId>" + nested(12000))}, 2, false,
                    Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
         SignInCase{"DoctypeWithEntity",
