@@ -1,6 +1,6 @@
 #include "xml/XML.h"
 
-#include "soap/SafeXml.h"
+#include "xml/SafeXml.h"
 #include "utils/Errors.h"
 
 #include <QDomNamedNodeMap>
@@ -149,7 +149,7 @@ XML XML::parse(const QString& text) {
   const auto keepDeclarations = [](QDomElement& e, const QXmlStreamNamespaceDeclarations& decls) {
     for (const auto& d : decls) addDecl(e, d.prefix().toString(), d.namespaceUri().toString());
   };
-  if (!soap::parseSafe(text.toUtf8(), doc, &error, keepDeclarations))
+  if (!parseSafe(text.toUtf8(), doc, &error, keepDeclarations))
     throw TypeError("XML could not be parsed: " + error.toStdString());
   QDomElement root = doc.documentElement();
   if (root.isNull()) throw TypeError("XML could not be parsed: no element");

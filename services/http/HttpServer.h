@@ -2,7 +2,7 @@
 // The HTTP side: cpp-httplib serving the two endpoint paths with POST. Bodies over 256 KiB are
 // refused before they are read into memory, with the same SOAP Fault as any other bad request.
 
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 
 #include <QByteArray>
 

@@ -7,7 +7,7 @@
 #include "StageDriver.h"
 
 #include "net/URLLoader.h"
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 
 #include <QDomDocument>
 #include <QXmlStreamReader>

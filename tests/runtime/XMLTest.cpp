@@ -2,7 +2,7 @@
 // empty text, hostile input refused, requests built from templates.
 
 #include "utils/Errors.h"
-#include "soap/SafeXml.h"
+#include "xml/SafeXml.h"
 #include "xml/XML.h"
 
 #include <QStringList>
@@ -93,8 +93,8 @@ QString nestedText(int depth) { return QString("<a>").repeated(depth) + QString(
 // Real replies are under 10 deep; a hostile one is refused at once, however deep, in one linear
 // pass (a reader that walks up the tree for every element takes 42 s for 100,000 levels).
 TEST(XML, NestingDeeperThanTheCapIsRefused) {
-  EXPECT_EQ(XML::parse(nestedText(soap::kMaxXmlDepth)).descendants("", "a").size(), std::size_t(soap::kMaxXmlDepth - 1));
-  for (int depth : {soap::kMaxXmlDepth + 1, 12'000, 100'000}) {
+  EXPECT_EQ(XML::parse(nestedText(rt::kMaxXmlDepth)).descendants("", "a").size(), std::size_t(rt::kMaxXmlDepth - 1));
+  for (int depth : {rt::kMaxXmlDepth + 1, 12'000, 100'000}) {
     try {
       XML::parse(nestedText(depth));
       ADD_FAILURE() << depth << " levels were read";

@@ -1,10 +1,10 @@
-#include "SafeXml.h"
+#include "xml/SafeXml.h"
 
 #include <QXmlStreamReader>
 
 #include <vector>
 
-namespace soap {
+namespace rt {
 
 namespace {
 bool refuse(QString* error, const QString& why) {
@@ -80,4 +80,4 @@ bool parseSafe(QByteArrayView bytes, QDomDocument& out, QString* error, const De
   return true;
 }
 
-}  // namespace soap
+}  // namespace rt

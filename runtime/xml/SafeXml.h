@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace soap {
+namespace rt {
 
 // Real requests and replies are under 10 deep; the tree's own recursion stays well bounded.
 inline constexpr int kMaxXmlDepth = 128;
@@ -24,4 +24,11 @@ using DeclarationsSeen = std::function<void(QDomElement&, const QXmlStreamNamesp
 bool parseSafe(QByteArrayView bytes, QDomDocument& out, QString* error = nullptr,
                const DeclarationsSeen& declarationsSeen = {});
 
+}  // namespace rt
+
+// The services read their requests with it under this name.
+namespace soap {
+using rt::DeclarationsSeen;
+using rt::kMaxXmlDepth;
+using rt::parseSafe;
 }  // namespace soap
