@@ -110,6 +110,22 @@ QByteArray tokenHash(const QString& token) {
   return QByteArray(reinterpret_cast<const char*>(out), sizeof out);
 }
 
+QString temporaryPasswordHash(const QString& password) {
+  initialiseSodium();
+  const QByteArray bytes = password.toUtf8();
+  unsigned char out[32];
+  crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                     std::size_t(bytes.size()), nullptr, 0);
+  char hex[sizeof out * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, out, sizeof out);
+  return QString::fromLatin1(hex);
+}
+
+bool sameSecret(const QString& a, const QString& b) {
+  return a.size() == b.size() &&
+         sodium_memcmp(a.constData(), b.constData(), std::size_t(a.size()) * sizeof(QChar)) == 0;
+}
+
 QString temporaryPassword() {
   initialiseSodium();
   static const char alphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";

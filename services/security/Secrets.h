@@ -1,7 +1,8 @@
 #pragma once
 // Passwords, session tokens and game ids.
 //
-// Passwords are kept only as argon2id hashes (libsodium crypto_pwhash_str). Tokens and game ids
+// Passwords are kept only as argon2id hashes (libsodium crypto_pwhash_str); a pending temporary
+// password as BLAKE2b (see temporaryPasswordHash). Tokens and game ids
 // are 128 random bits written as 32 lowercase hex digits; the store keeps only their BLAKE2b
 // hash, so a copy of the database hands out no working token.
 
@@ -54,5 +55,11 @@ bool isTokenShaped(const QString& text);
 QByteArray tokenHash(const QString& token);
 // A temporary password: 12 characters without look-alikes (no 0/O, 1/l/I).
 QString temporaryPassword();
+// The stored form of a temporary password: BLAKE2b, as hex. Twelve random characters are
+// about 70 bits, which no guessing gets through in the day one is valid, so a fast hash is
+// enough; and sign-in checks one whether or not it is pending, at no cost worth measuring.
+QString temporaryPasswordHash(const QString& password);
+// Equal texts, compared in time that does not depend on where they differ.
+bool sameSecret(const QString& a, const QString& b);
 
 }  // namespace services::security
