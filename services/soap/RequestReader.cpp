@@ -124,6 +124,25 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
   return xml.hasError() || !seenRoot ? Parse::NotXml : Parse::Ok;
 }
 
+// Why a body that could not be read was refused; "" when it was read.
+QString refusal(Parse parsed) {
+  switch (parsed) {
+    case Parse::Ok:
+      return {};
+    case Parse::Doctype:
+      return QStringLiteral("A DOCTYPE is not accepted.");
+    case Parse::TooDeep:
+      return QStringLiteral("The request is nested too deeply.");
+    case Parse::TooManyAttributes:
+      return QStringLiteral("An element carries too many attributes.");
+    case Parse::Attributes:
+      return QStringLiteral("Attributes are not accepted on request elements.");
+    case Parse::NotXml:
+      break;
+  }
+  return QStringLiteral("The request is not well-formed XML.");
+}
+
 }  // namespace
 
 ReadResult RequestReader::read(soap::Service service, QByteArrayView body) const {
@@ -133,25 +152,8 @@ ReadResult RequestReader::read(soap::Service service, QByteArrayView body) const
     return result;
   }
   Node root;
-  switch (parse(body, envelopeNs_, root)) {
-    case Parse::Ok:
-      break;
-    case Parse::Doctype:
-      result.fault = QStringLiteral("A DOCTYPE is not accepted.");
-      return result;
-    case Parse::TooDeep:
-      result.fault = QStringLiteral("The request is nested too deeply.");
-      return result;
-    case Parse::TooManyAttributes:
-      result.fault = QStringLiteral("An element carries too many attributes.");
-      return result;
-    case Parse::Attributes:
-      result.fault = QStringLiteral("Attributes are not accepted on request elements.");
-      return result;
-    case Parse::NotXml:
-      result.fault = QStringLiteral("The request is not well-formed XML.");
-      return result;
-  }
+  result.fault = refusal(parse(body, envelopeNs_, root));
+  if (!result.fault.isEmpty()) return result;
   const Node* bodyNode = root.ns == envelopeNs_ && root.name == QLatin1String("Envelope")
                              ? root.child(envelopeNs_, QStringLiteral("Body"))
                              : nullptr;

@@ -34,18 +34,13 @@ Store::Store(const QString& path, bool migrateSchema) : db_(path) {
   sessionUser_ = d.prepare(
       "SELECT user_id, last_seen FROM sessions WHERE token_hash = ?1 AND last_seen > ?2 AND created > ?3");
   touchSession_ = d.prepare("UPDATE sessions SET last_seen = ?2 WHERE token_hash = ?1");
-  endSessionGames_ = d.prepare(
-      "UPDATE games SET ended = ?2 WHERE session_hash = ?1 AND ended IS NULL");
-  endSession_ = d.prepare("DELETE FROM sessions WHERE token_hash = ?1");
-  endUserGames_ = d.prepare(
-      "UPDATE games SET ended = ?2 WHERE ended IS NULL AND session_hash IN "
-      "(SELECT token_hash FROM sessions WHERE user_id = ?1)");
-  endUserSessions_ = d.prepare("DELETE FROM sessions WHERE user_id = ?1");
-  endExpiredGames_ = d.prepare(
-      "UPDATE games SET ended = ?3 WHERE ended IS NULL AND session_hash IN "
-      "(SELECT token_hash FROM sessions WHERE last_seen <= ?1 UNION "
-      "SELECT token_hash FROM sessions WHERE created <= ?2)");
-  endExpiredSessions_ = d.prepare("DELETE FROM sessions WHERE last_seen <= ?1 OR created <= ?2");
+  // Sessions are picked by token (?1), by user (?2), or as ended by time (?3, ?4); unbound
+  // parameters are NULL and pick none.
+  endPickedGames_ = d.prepare(
+      "UPDATE games SET ended = ?5 WHERE ended IS NULL AND session_hash IN (SELECT token_hash "
+      "FROM sessions WHERE token_hash = ?1 OR user_id = ?2 OR last_seen <= ?3 OR created <= ?4)");
+  endPickedSessions_ = d.prepare(
+      "DELETE FROM sessions WHERE token_hash = ?1 OR user_id = ?2 OR last_seen <= ?3 OR created <= ?4");
 
   hasActiveGame_ = d.prepare(
       "SELECT 1 FROM games WHERE session_hash = ?1 AND ended IS NULL AND last_active > ?2 LIMIT 1");
@@ -189,30 +184,26 @@ std::optional<std::int64_t> Store::sessionUser(const QByteArray& tokenHash, Sess
 }
 
 void Store::endSession(const QByteArray& tokenHash, std::int64_t now) {
-  {
-    Use s(endSessionGames_);
-    s->bind(1, tokenHash).bind(2, now).run();
-  }
-  Use s(endSession_);
-  s->bind(1, tokenHash).run();
+  endSessions([&](Statement& s) { s.bind(1, tokenHash); }, now);
 }
 
 void Store::endSessionsOf(std::int64_t userId, std::int64_t now) {
-  {
-    Use s(endUserGames_);
-    s->bind(1, userId).bind(2, now).run();
-  }
-  Use s(endUserSessions_);
-  s->bind(1, userId).run();
+  endSessions([&](Statement& s) { s.bind(2, userId); }, now);
 }
 
 void Store::endExpiredSessions(SessionCutoff live, std::int64_t now) {
+  endSessions([&](Statement& s) { s.bind(3, live.seenAfter).bind(4, live.signedInAfter); }, now);
+}
+
+void Store::endSessions(const std::function<void(Statement&)>& pick, std::int64_t now) {
   {
-    Use s(endExpiredGames_);
-    s->bind(1, live.seenAfter).bind(2, live.signedInAfter).bind(3, now).run();
+    Use s(endPickedGames_);
+    pick(*s);
+    s->bind(5, now).run();
   }
-  Use s(endExpiredSessions_);
-  s->bind(1, live.seenAfter).bind(2, live.signedInAfter).run();
+  Use s(endPickedSessions_);
+  pick(*s);
+  s->run();
 }
 
 // ---- games

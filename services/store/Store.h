@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -145,12 +146,13 @@ class Store {
 
  private:
   std::int64_t upsertReturningId(Statement& upsert, Statement& select);
+  // Ends the sessions `pick` binds the parameters for, and their games.
+  void endSessions(const std::function<void(Statement&)>& pick, std::int64_t now);
 
   Connection db_;
   Statement userByEmailKey_, insertUser_, setTemp_, setPassword_, passwordMails_, forgetMails_,
       noteMail_;
-  Statement insertSession_, sessionUser_, touchSession_, endSessionGames_, endSession_,
-      endUserGames_, endUserSessions_, endExpiredGames_, endExpiredSessions_;
+  Statement insertSession_, sessionUser_, touchSession_, endPickedGames_, endPickedSessions_;
   Statement hasActiveGame_, endOpenGames_, insertGame_, gameByKey_, openGame_, setMaxScore_,
       touchGame_, endGame_, deletePlayers_, insertPlayer_, players_;
   Statement insertHighScore_, markScores_, bestScores_;
