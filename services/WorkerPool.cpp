@@ -1,8 +1,5 @@
 #include "WorkerPool.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <thread>
 
@@ -11,13 +8,6 @@ namespace services {
 namespace {
 unsigned threadsFor(unsigned threads) {
   return threads ? threads : std::max(1u, std::thread::hardware_concurrency());
-}
-
-// The pool's threads yield the cores to the I/O threads: with every core hashing, a sign-in
-// may wait a little longer, but a board request does not wait behind the hashes.
-void lowerThisThreadsPriority() {
-  thread_local const bool lowered = setpriority(PRIO_PROCESS, id_t(gettid()), 10) == 0;
-  (void)lowered;
 }
 }  // namespace
 
@@ -33,7 +23,6 @@ bool WorkerPool::trySubmit(std::function<void()> job) {
     return false;
   }
   boost::asio::post(pool_, [this, job = std::move(job)] {
-    lowerThisThreadsPriority();
     job();
     pending_.fetch_sub(1);
   });
