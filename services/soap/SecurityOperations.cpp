@@ -144,17 +144,19 @@ Reply SecurityOperations::forgotPassword(const Request& r) {
   // The same reply whether or not the address has an account, and whether or not its mail
   // limit is reached.
   auto store = c_.stores.acquire();
-  auto tx = store->begin();  // first, so two requests at once cannot both pass the limit
   const std::optional<store::User> user = store->userByEmailKey(fields::emailKey(email));
   if (!user) return resultOnly(r, result::Ok, kPasswordSent);
   const std::int64_t now = c_.now();
   const std::int64_t hourAgo = now - 60 * 60;
-  if (store->passwordMailsSince(user->id, hourAgo) >= kPasswordMailsPerHour) {
+  const auto limitReached = [&] {
+    if (store->passwordMailsSince(user->id, hourAgo) < kPasswordMailsPerHour) return false;
     c_.log.info(QStringLiteral("ForgotPasswordRq: no mail, the address had its %1 this hour")
                     .arg(kPasswordMailsPerHour));
-    return resultOnly(r, result::Ok, kPasswordSent);
-  }
+    return true;
+  };
+  if (limitReached()) return resultOnly(r, result::Ok, kPasswordSent);
 
+  // The mail is written (and synced) before the store is locked for writing.
   const QString temporary = security::temporaryPassword();
   const QString body =
       QStringLiteral(
@@ -170,6 +172,11 @@ Reply SecurityOperations::forgotPassword(const Request& r) {
     return resultOnly(r, result::ServiceError, kServiceError);
   }
   try {
+    auto tx = store->begin();
+    if (limitReached()) {  // a request at the same moment took the last one
+      c_.outbox.discard(prepared);
+      return resultOnly(r, result::Ok, kPasswordSent);
+    }
     store->setTemporaryPassword(user->id, security::temporaryPasswordHash(temporary),
                                 now + kTemporaryPasswordSeconds);
     store->notePasswordMail(user->id, now, hourAgo);
