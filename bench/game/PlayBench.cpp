@@ -37,14 +37,10 @@ void CloudTapToPaintedQuestion(benchmark::State& state) {
   qputenv("TORVEX_SOUND", "silent");  // the click sounds are not what is measured
   RealServices services;
   StageDriver d(services.settings());
-  d.start();
-  d.toSignIn();
   MainTimeline& m = d.main();
   RealGame real(d);
-  real.signIn(QStringLiteral("bench@torvex.example"));
-  GameSpec g;
-  g.players = {{QStringLiteral("Ann"), QStringLiteral("Blue")}};
-  real.startGame(g);
+  GameSpec g =
+      real.begin(QStringLiteral("bench@torvex.example"), {{QStringLiteral("Ann"), QStringLiteral("Blue")}}, false);
   for (const QString& category : real.categories()) g.questionIds += real.session(g, category);
   enterBoard(d, g);
 

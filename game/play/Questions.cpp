@@ -38,8 +38,9 @@ void MainTimeline::GetQuestionResponse(const rt::XML& reply) {
     for (const rt::XML& question : {set, redemption, bonus}) {
       const rt::XML answer = question.child(r.service, QStringLiteral("AnswerSet"), k);
       if (answer.isNull())
-        throw rt::TypeError("the question set lacks answer " + std::to_string(k + 1) + " of " +
-                            (question.isNull() ? std::string("a missing question") : question.localName().toStdString()));
+        throw rt::TypeError(
+            "the question set lacks answer " + std::to_string(k + 1) + " of " +
+            (question.isNull() ? std::string("a missing question") : question.localName().toStdString()));
       row << answer.child(r.service, QStringLiteral("IsAnswerCorrect")).text()
           << answer.child(r.service, QStringLiteral("Answer")).text();
     }
@@ -50,7 +51,9 @@ void MainTimeline::GetQuestionResponse(const rt::XML& reply) {
   ImageTextBonusQuestion = bonus.child(r.service, QStringLiteral("Image")).text();
   ImageTextRedemption = redemption.child(r.service, QStringLiteral("Image")).text();
 
-  const auto value = [&](const QStringList& path) { return r.value(QStringList{QStringLiteral("QuestionSet")} + path); };
+  const auto value = [&](const QStringList& path) {
+    return r.value(QStringList{QStringLiteral("QuestionSet")} + path);
+  };
   DisplayResultGetQuestion(r.code, value({QStringLiteral("Question")}), value({QStringLiteral("QuestionPoints")}),
                            value({QStringLiteral("Redemption"), QStringLiteral("Question")}),
                            value({QStringLiteral("Redemption"), QStringLiteral("QuestionPoints")}),
@@ -60,18 +63,17 @@ void MainTimeline::GetQuestionResponse(const rt::XML& reply) {
                            value({QStringLiteral("RedemptionAction")}), value({QStringLiteral("RedemptionPoints")}));
 }
 
-void MainTimeline::DisplayResultGetQuestion(const QString& code, const QString& question,
-                                            const QString& questionPoints, const QString& redemptionQuestion,
-                                            const QString& redemptionPoints, const QString& bonusAction,
-                                            const QString& bonusPoints, const QString& bonusQuestion,
-                                            const QString& bonusQuestionPoints, const QString& redemptionAction,
-                                            const QString& redemptionActionPoints) {
+void MainTimeline::DisplayResultGetQuestion(const QString& code, const QString& question, const QString& questionPoints,
+                                            const QString& redemptionQuestion, const QString& redemptionPoints,
+                                            const QString& bonusAction, const QString& bonusPoints,
+                                            const QString& bonusQuestion, const QString& bonusQuestionPoints,
+                                            const QString& redemptionAction, const QString& redemptionActionPoints) {
   if (code != QLatin1String("R00")) {
     rt::trace(QStringLiteral("'GetQuestionPack' is not successful."));
     return;
   }
-  PlayerTurnTxt->text = QStringLiteral("- ") + PlayNames.value(CurrentPlayer).value(0).toString() +
-                        QStringLiteral("'s Turn -");
+  PlayerTurnTxt->text =
+      QStringLiteral("- ") + PlayNames.value(CurrentPlayer).value(0).toString() + QStringLiteral("'s Turn -");
   QuestionBackgroundImg->visible = true;
   loadQuestionImg->visible = true;
   AnswerH->visible = true;

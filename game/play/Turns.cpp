@@ -64,7 +64,8 @@ void MainTimeline::GameStart() {
   CloudTxt->x = -400;
   GetQuestion(QuestionId.at(qOrder));
   ++qOrder;
-  rt::trace(QStringLiteral("ic : ") + QString::number(ic) + QStringLiteral(" Number: ") + QString::number(NumberOfPlayers));
+  rt::trace(QStringLiteral("ic : ") + QString::number(ic) + QStringLiteral(" Number: ") +
+            QString::number(NumberOfPlayers));
   ic = ic == NumberOfPlayers - 1 ? 0 : ic + 1;
 }
 

@@ -19,8 +19,9 @@ namespace {
 
 TEST(Shuffle, PlacesEveryRowOnceWhateverTheSource) {
   rt::seedRandom(7);
-  const std::function<double()> sources[] = {rt::random, [] { return 0.0; }, [] { return 0.999999999; },
-                                             [] { return 1.0; }};  // 1.0 is out of range, yet must not reach past the end
+  const std::function<double()> sources[] = {
+      rt::random, [] { return 0.0; }, [] { return 0.999999999; },
+      [] { return 1.0; }};  // 1.0 is out of range, yet must not reach past the end
   for (const auto& source : sources) {
     for (int n : {0, 1, 2, 5, 24, 1000}) {
       SCOPED_TRACE(n);
@@ -38,7 +39,8 @@ TEST(Shuffle, EveryOrderOfThreePointsTurnsUpInRoughlyEqualShare) {
   std::map<QList<int>, int> seen;
   for (int i = 0; i < rounds; ++i) ++seen[board::shufflePositions(3, rt::random)];
   ASSERT_EQ(seen.size(), 6u);
-  for (const auto& [order, count] : seen) EXPECT_NEAR(count, rounds / 6, rounds / 6 / 10) << order[0] << order[1] << order[2];
+  for (const auto& [order, count] : seen)
+    EXPECT_NEAR(count, rounds / 6, rounds / 6 / 10) << order[0] << order[1] << order[2];
 }
 
 // ---- the decoder -----------------------------------------------------------------------------

@@ -34,9 +34,11 @@ std::string boardRs(const std::string& code, const std::vector<Point>& points) {
   return FakeService::reply(FakeService::game(), "GetBoardRs", code, "", boards);
 }
 
-const std::vector<Point> kFivePoints = {
-    {200, 150, "Moon dust!"}, {300, 200, "A comet passes."}, {400, 250, "Stars ahead."}, {500, 300, "Orbit!"},
-    {700, 350, "Home base."}};
+const std::vector<Point> kFivePoints = {{200, 150, "Moon dust!"},
+                                        {300, 200, "A comet passes."},
+                                        {400, 250, "Stars ahead."},
+                                        {500, 300, "Orbit!"},
+                                        {700, 350, "Home base."}};
 
 // A picture as the service sends it: the file's bytes in Base64.
 std::string pictureText(QSize size, const char* format = "PNG") {
@@ -54,9 +56,12 @@ struct Question {
 };
 
 struct QuestionSet {
-  Question main{"Which planet is red?", "10", pictureText({40, 30}), {{"false", "Venus"}, {"true", "Mars"}, {"false", "Pluto"}}};
-  Question redemption{"Which one is a star?", "5", pictureText({8, 8}), {{"true", "Sun"}, {"false", "Moon"}, {"false", "Io"}}};
-  Question bonus{"How many moons has Mars?", "15", pictureText({9, 9}), {{"false", "One"}, {"true", "Two"}, {"false", "Six"}}};
+  Question main{
+      "Which planet is red?", "10", pictureText({40, 30}), {{"false", "Venus"}, {"true", "Mars"}, {"false", "Pluto"}}};
+  Question redemption{
+      "Which one is a star?", "5", pictureText({8, 8}), {{"true", "Sun"}, {"false", "Moon"}, {"false", "Io"}}};
+  Question bonus{
+      "How many moons has Mars?", "15", pictureText({9, 9}), {{"false", "One"}, {"true", "Two"}, {"false", "Six"}}};
   std::string bonusAction = "Spin like a planet!", bonusPoints = "4";
   std::string redemptionAction = "Hop like a rover.", redemptionPoints = "3";
 };
@@ -71,14 +76,13 @@ std::string questionXml(const Question& q) {
 }
 
 std::string questionRs(const std::string& code, const QuestionSet& s) {
-  return FakeService::reply(FakeService::game(), "GetQuestionRs", code, "",
-                            "<ns2:QuestionSet>" + questionXml(s.main) + "<ns2:BonusAction>" + s.bonusAction +
-                                "</ns2:BonusAction><ns2:BonusPoints>" + s.bonusPoints +
-                                "</ns2:BonusPoints><ns2:RedemptionAction>" + s.redemptionAction +
-                                "</ns2:RedemptionAction><ns2:RedemptionPoints>" + s.redemptionPoints +
-                                "</ns2:RedemptionPoints><ns2:Redemption>" + questionXml(s.redemption) +
-                                "</ns2:Redemption><ns2:BonusQuestion>" + questionXml(s.bonus) +
-                                "</ns2:BonusQuestion></ns2:QuestionSet>");
+  return FakeService::reply(
+      FakeService::game(), "GetQuestionRs", code, "",
+      "<ns2:QuestionSet>" + questionXml(s.main) + "<ns2:BonusAction>" + s.bonusAction +
+          "</ns2:BonusAction><ns2:BonusPoints>" + s.bonusPoints + "</ns2:BonusPoints><ns2:RedemptionAction>" +
+          s.redemptionAction + "</ns2:RedemptionAction><ns2:RedemptionPoints>" + s.redemptionPoints +
+          "</ns2:RedemptionPoints><ns2:Redemption>" + questionXml(s.redemption) +
+          "</ns2:Redemption><ns2:BonusQuestion>" + questionXml(s.bonus) + "</ns2:BonusQuestion></ns2:QuestionSet>");
 }
 
 QStringList ids(int n) {
@@ -120,7 +124,7 @@ class BoardTest : public ::testing::Test {
     ASSERT_TRUE(cloudTap(d));
     ASSERT_TRUE(d.pumpUntil([&] { return !busy(m()); }));
   }
-  // The next player's Go press, after the last question has closed.
+  // A Go press, after the last question (if any) has closed.
   void nextGo() {
     closeQuestion(m());
     goPress(d);
@@ -215,8 +219,8 @@ TEST_F(BoardTest, GoWithoutABoardMovesNoCoinYetTheTurnGoesOn) {
     std::string code;
     std::vector<Point> board;
   };
-  for (const Case& c : {Case{"failed", "R06", {{100, 100, "a"}, {200, 200, "b"}, {300, 300, "c"}}},
-                        Case{"empty", "R00", {}}}) {
+  for (const Case& c :
+       {Case{"failed", "R06", {{100, 100, "a"}, {200, 200, "b"}, {300, 300, "c"}}}, Case{"empty", "R00", {}}}) {
     SCOPED_TRACE(c.name);
     if (m().currentFrame() == 6) m().gotoAndStop(5);
     enter(players(2), c.board, c.code);
@@ -270,7 +274,7 @@ TEST_F(BoardTest, FourPlayersTakeTurnsAndTheNextIsNamedAtTheCloudTap) {
   for (int turn = 0; turn < 6; ++turn) {
     SCOPED_TRACE(turn);
     const int player = turn % 4;
-    if (turn == 0) goPress(d); else nextGo();
+    nextGo();
     EXPECT_EQ(m().CurrentPlayer, player);
     EXPECT_EQ(m().ic, player);
     EXPECT_FALSE(m().GoBtn->visible);
@@ -306,7 +310,7 @@ TEST_F(BoardTest, GoPressesWalkOneRunOfPointsAndWrapToTheFirst) {
     if (m().currentFrame() == 6) m().gotoAndStop(5);
     enter(players(1), c.board);
     for (std::size_t i = 0; i < c.landings.size(); ++i) {
-      if (i == 0) goPress(d); else nextGo();
+      nextGo();
       EXPECT_EQ(m().PointCounter, c.landings[i]) << i;
       EXPECT_EQ(at(coin(0)), pointOf(c.landings[i])) << i;
     }
@@ -382,7 +386,7 @@ TEST_F(BoardTest, GameEndsAtTheCloudTapWhenTheLastAnswerCameBetween) {
 TEST_F(BoardTest, CloudTapWithNoQuestionIdLeftEndsTheGame) {
   enter(players(2, true, 2));
   for (int turn = 0; turn < 2; ++turn) {
-    if (turn == 0) goPress(d); else nextGo();
+    nextGo();
     cloudTapAnswered();
     ++m().QuestionsClicks;  // as the answer would count it
   }
@@ -496,7 +500,7 @@ TEST_F(BoardTest, PicturesReplaceEachOtherAndAnUnreadableOneShowsNone) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    if (i == 0) goPress(d); else nextGo();
+    nextGo();
     QuestionSet s;
     s.main.image = c.image;
     cloudTapAnswered(questionRs("R00", s));

@@ -105,6 +105,19 @@ class RealGame {
   MainTimeline& m() { return d_.main(); }
   QString ns() const { return soap::serviceNamespace(soap::Service::Game, d_.main().settings().namespaceDomain); }
 
+  // From the start: a new account signed in through the screens, and a new game on the server
+  // with these players.
+  GameSpec begin(const QString& email, const QList<Player>& players, bool tenques) {
+    d_.start();
+    d_.toSignIn();
+    signIn(email);
+    GameSpec g;
+    g.players = players;
+    g.tenques = tenques;
+    startGame(g);
+    return g;
+  }
+
   // From the sign-in screen: a new account, signed in, on the main menu.
   void signIn(const QString& email, const QString& password = QStringLiteral("secret-1")) {
     require(d_.tap(QStringLiteral("SignUpNowBtn")), "no sign-up button");
@@ -123,7 +136,8 @@ class RealGame {
 
   // The ids of the categories the user may choose, in the service's order.
   QStringList categories() {
-    const rt::XML packs = postNow(m(), m().GetUserAvailablePackRq(m().LoginUserID), QStringLiteral("GetUserAvailablePackRs"));
+    const rt::XML packs =
+        postNow(m(), m().GetUserAvailablePackRq(m().LoginUserID), QStringLiteral("GetUserAvailablePackRs"));
     QStringList ids;
     for (const rt::XML& pack : packs.children(ns(), QStringLiteral("AvailablePack")))
       ids << pack.child(ns(), QStringLiteral("CategoryId")).text();

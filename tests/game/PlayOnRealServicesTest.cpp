@@ -28,18 +28,13 @@ TEST(PlayOnRealServices, ThreePlayersTakeTheirTurnsWithRealQuestionsAndPictures)
   RealServices services;
   Recording recording;
   StageDriver d(services.settings());
-  d.start();
-  d.toSignIn();
   MainTimeline& m = d.main();
   RealGame real(d);
-  real.signIn(QStringLiteral("board@torvex.example"));
-
-  GameSpec g;
-  g.players = {{QStringLiteral("Ann"), QStringLiteral("Blue")},
-               {QStringLiteral("Bo"), QStringLiteral("Red")},
-               {QStringLiteral("Cy"), QStringLiteral("Green")}};
-  g.tenques = true;
-  real.startGame(g);
+  GameSpec g = real.begin(QStringLiteral("board@torvex.example"),
+                          {{QStringLiteral("Ann"), QStringLiteral("Blue")},
+                           {QStringLiteral("Bo"), QStringLiteral("Red")},
+                           {QStringLiteral("Cy"), QStringLiteral("Green")}},
+                          true);
   g.questionIds = real.session(g, real.categories().value(0));
   ASSERT_EQ(g.questionIds.size(), 30);
   enterBoard(d, g);
