@@ -364,6 +364,14 @@ class MainTimeline : public rt::DocumentTimeline {
   std::function<void()> afterBoard_;
 
   // ---- private to game/play/Turns.cpp and Questions.cpp ---------------------------------------
+  struct CoinPieces {
+    std::shared_ptr<rt::SimpleButton> coin, marker;
+    std::shared_ptr<rt::TextField> label;
+  };
+  CoinPieces coinPieces(const QString& colour);
+  // The question picture shows once decoded; an unreadable one shows nothing.
+  void pictureDecoded(rt::Event& e);
+  void pictureUnreadable(rt::IOErrorEvent& e);
 
   // ---- private to game/play/Answers.cpp, FollowUpRounds.cpp and EndOfGame.cpp -----------------
 

@@ -6,6 +6,7 @@
 #include "app/MainTimeline.h"
 
 #include "display/Loader.h"
+#include "net/URLLoader.h"
 #include "utils/Random.h"
 #include "utils/Trace.h"
 
@@ -117,7 +118,8 @@ void MainTimeline::GetBoard() {
   Operation = QStringLiteral("GetBoard");
   rt::trace(QStringLiteral(" User RQ: ") + exchange::forLog(request));
   post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
-  boardPending_ = true;
+  // A request that could not start gets no reply: nothing may wait for it.
+  boardPending_ = loader->busy();
 }
 
 rt::XML MainTimeline::GetBoardRq() { return gameRequest(QStringLiteral("GetBoardRq"), {}); }
