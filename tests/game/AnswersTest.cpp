@@ -236,5 +236,23 @@ TEST_F(AnswersTest, TheTwentiethAnswerOfATwoPlayerTenQuestionGameStillGetsItsRou
   EXPECT_FALSE(m().GoBtn->visible);
 }
 
+TEST_F(AnswersTest, TheDebugLogFollowsTheAnswersAndTheRounds) {
+  QuestionSet set;
+  set.flags = {"false", "false", "true"};
+  q.toBoard({"Ann"}, false, false);
+  q.showQuestion(set, 0);
+  ASSERT_TRUE(tapOption(1));
+  d.advance(3000);
+  ASSERT_TRUE(tapOption(2));
+  d.advance(3000);
+  q.showQuestion(QuestionSet{}, 0);
+  ASSERT_TRUE(tapOption(0));
+  d.advance(3000);
+  // The rows passed over while finding the right option; the follow-up pictures' text (empty).
+  EXPECT_EQ(missingFromTrace({"Option2", "Question Clicks : 1", "false", "false", "", "Redemption", "Actions : false",
+                              "Question Clicks : 2", "", "b1", "b2", "b3", "b4", "b3"}),
+            QStringList());
+}
+
 }  // namespace
 }  // namespace torvex::testing

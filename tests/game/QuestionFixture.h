@@ -4,6 +4,8 @@
 
 #include "StageDriver.h"
 
+#include "utils/Trace.h"
+
 #include "display/Loader.h"
 #include "display/Stage.h"
 
@@ -32,6 +34,18 @@ struct QuestionSet {
   QString redemptionAction = QStringLiteral("Walk like an astronaut on the moon.");
   QString redemptionActionPoints = QStringLiteral("40");
 };
+
+// The lines that are not in the debug log in this order, one after another (others between).
+inline QStringList missingFromTrace(const QStringList& expected) {
+  const QStringList lines = rt::traceLog::lines();
+  qsizetype at = 0;
+  for (qsizetype i = 0; i < expected.size(); ++i) {
+    at = lines.indexOf(expected[i], at);
+    if (at < 0) return expected.mid(i);
+    ++at;
+  }
+  return {};
+}
 
 class QuestionFixture {
  public:
