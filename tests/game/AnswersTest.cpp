@@ -18,19 +18,13 @@ constexpr quint32 kPink = 0xFF66FF;
 constexpr quint32 kBlue = 0x0099FF;
 constexpr quint32 kOlive = 0x999900;
 
-std::string boardRs() {
-  return FakeService::reply(FakeService::game(), "GetBoardRs", "R00", "",
-                            "<ns2:Board><ns2:X>200</ns2:X><ns2:Y>300</ns2:Y><ns2:Message>Welcome aboard</ns2:Message>"
-                            "</ns2:Board>");
-}
-
 class AnswersTest : public ::testing::Test {
  protected:
   AnswersTest() : d(fake.settings()), q(d) {}
   void SetUp() override {
     d.start();
     d.toSignIn();
-    fake.push({boardRs()});
+    fake.push({fakeBoardReply()});
   }
 
   MainTimeline& m() { return d.main(); }

@@ -44,11 +44,6 @@ std::string gameRs(const std::string& name, const std::string& code, const std::
   return FakeService::reply(FakeService::game(), name, code, message);
 }
 
-std::string boardRs() {
-  return FakeService::reply(FakeService::game(), "GetBoardRs", "R00", "",
-                            "<ns2:Board><ns2:X>200</ns2:X><ns2:Y>300</ns2:Y><ns2:Message>Hi</ns2:Message></ns2:Board>");
-}
-
 // ---- the game against the fake -----------------------------------------------------------------
 
 class EndOfGameTest : public ::testing::Test {
@@ -63,11 +58,17 @@ class EndOfGameTest : public ::testing::Test {
     d.type(QStringLiteral("PasswordTxtBx1"), QStringLiteral("secret-1"));
     ASSERT_TRUE(d.tap(QStringLiteral("LoginBtn")));
     ASSERT_TRUE(d.pumpUntil([&] { return m().currentFrame() == 5; }));
-    fake.push({boardRs()});
+    fake.push({fakeBoardReply()});
   }
 
   MainTimeline& m() { return d.main(); }
   int score(int player) { return m().PlayNames[player].value(2).toInt(); }
+  // The replies to the upload and to the end of the game, in that order.
+  void scriptEnd(const std::string& uploadCode = "R00", const std::string& endCode = "R00") {
+    fake.push({gameRs("UpdateHighScoresRs", uploadCode,
+                      uploadCode == "R00" ? "Your scores have been recorded." : "The scores were not recorded.")});
+    fake.push({gameRs("EndGameRs", endCode, endCode == "R00" ? "The game has ended." : "The game could not be ended.")});
+  }
   void stop() {
     ASSERT_TRUE(d.tap(QStringLiteral("MenuBtn")));
     ASSERT_TRUE(d.tap(QStringLiteral("StopGameBtn")));
@@ -112,8 +113,7 @@ TEST_P(Ranking, ShowsTheLinesUploadsInThatOrderAndEndsTheGame) {
   for (int i = 0; i < c.scores.size(); ++i) m().PlayNames[i][2] = c.scores[i];
   // What the panel's fields hold from the last turn; lines after the last player keep it.
   for (int k = 1; k < 4; ++k) field(QStringLiteral("option%1Txt").arg(k))->text = QStringLiteral("kept %1").arg(k);
-  fake.push({gameRs("UpdateHighScoresRs", "R00", "Your scores have been recorded.")});
-  fake.push({gameRs("EndGameRs", "R00", "The game has ended.")});
+  scriptEnd();
 
   stop();
   EXPECT_EQ(text("questionTxt"), c.lines[0]);
@@ -172,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EndOfGameTest, TheDebugLogFollowsTheEndOfTheGame) {
   q.toBoard({"Ann", "Bob"}, false, false);
   m().PlayNames[1][2] = 3;
-  fake.push({gameRs("UpdateHighScoresRs", "R00", "Your scores have been recorded.")});
-  fake.push({gameRs("EndGameRs", "R00", "The game has ended.")});
+  scriptEnd();
   stop();
   ASSERT_TRUE(d.pumpUntil([&] { return m().GameID.isEmpty(); }));
   EXPECT_EQ(missingFromTrace({"Scores:0", "Scores:3", "Before Sort: Ann", "Before Sort: 0", "Before Sort: Bob",
@@ -188,8 +187,7 @@ TEST_F(EndOfGameTest, TheDebugLogFollowsTheEndOfTheGame) {
 TEST_F(EndOfGameTest, AFailedUploadStillEndsTheGame) {
   q.toBoard({"Ann", "Bob"}, false, false);
   m().PlayNames[1][2] = 8;
-  fake.push({gameRs("UpdateHighScoresRs", "R06", "The scores were not recorded.")});
-  fake.push({gameRs("EndGameRs", "R00", "The game has ended.")});
+  scriptEnd("R06");
   stop();
   EXPECT_EQ(sentAfterBoard(2), (QStringList{"UpdateHighScoresRq: Bob 8, Ann 0", "EndGameRq: g-1"}));
   ASSERT_TRUE(d.pumpUntil([&] { return m().GameID.isEmpty(); }));
@@ -199,8 +197,7 @@ TEST_F(EndOfGameTest, AFailedUploadStillEndsTheGame) {
 TEST_F(EndOfGameTest, AFailedEndOfGameKeepsTheSettingsAndBackEndsItAgain) {
   q.toBoard({"Ann", "Bob"}, true, false);
   m().SelectedCategories = {QStringLiteral("c-1")};
-  fake.push({gameRs("UpdateHighScoresRs", "R00", "Your scores have been recorded.")});
-  fake.push({gameRs("EndGameRs", "R05", "The game could not be ended.")});
+  scriptEnd("R00", "R05");
   stop();
   ASSERT_EQ(sentAfterBoard(2).size(), 2);
   ASSERT_TRUE(d.pumpUntil([&] { return traceCount(QStringLiteral("The game could not be ended.")) == 1; }));
@@ -227,8 +224,7 @@ TEST_F(EndOfGameTest, AStopDuringTheAnswerDelayKeepsTheRanking) {
   q.showQuestion(QuestionSet{}, 0);
   ASSERT_TRUE(d.tap(QuestionFixture::optionName(0)));
   d.advance(1000);
-  fake.push({gameRs("UpdateHighScoresRs", "R00", "Your scores have been recorded.")});
-  fake.push({gameRs("EndGameRs", "R00", "The game has ended.")});
+  scriptEnd();
   stop();
   EXPECT_EQ(m().loaderImg->parent(), nullptr);  // the question's picture, taken off once
   EXPECT_FALSE(m().children);
@@ -246,8 +242,7 @@ TEST_F(EndOfGameTest, AStopDuringTheAnswerDelayKeepsTheRanking) {
 
   // A second stop ranks and uploads again, for the one player the ended game leaves; there is
   // no picture left to take off.
-  fake.push({gameRs("UpdateHighScoresRs", "R07", "Scores were recorded already.")});
-  fake.push({gameRs("EndGameRs", "R00", "The game has ended.")});
+  scriptEnd("R07");
   stop();
   EXPECT_EQ(text("questionTxt"), line1);
   EXPECT_EQ(sentAfterBoard(4).mid(2), (QStringList{"UpdateHighScoresRq: Ann 10", "EndGameRq: "}));
@@ -261,8 +256,7 @@ TEST_F(EndOfGameTest, AStopDuringARatingRoundTakesTheRoundOff) {
   ASSERT_TRUE(m().Blocker2Img->visible);
   ASSERT_EQ(text("option3Txt"), QStringLiteral("Rate the response above."));
   d.screenshot(QStringLiteral("end-of-game-rating-round-before-stop"));
-  fake.push({gameRs("UpdateHighScoresRs", "R00", "Your scores have been recorded.")});
-  fake.push({gameRs("EndGameRs", "R00", "The game has ended.")});
+  scriptEnd();
   stop();
 
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(x(QStringLiteral("n%1").arg(i)), -400) << i;
@@ -288,7 +282,7 @@ TEST_F(EndOfGameTest, LeavingTheBoardStopsAQuestionsPendingEnd) {
   ASSERT_EQ(m().currentFrame(), 5);
   ASSERT_TRUE(d.pumpUntil([&] { return m().GameID.isEmpty(); }));
 
-  fake.push({boardRs()});
+  fake.push({fakeBoardReply()});
   q.toBoard({"Ann"}, false, false, QStringLiteral("g-2"));
   q.showQuestion(QuestionSet{}, 0);
   d.advance(3000);

@@ -2,6 +2,7 @@
 // A game on the board screen with a question on it, as setup and the question display leave
 // them, so that answers, follow-up rounds and the end of a game can be played through the stage.
 
+#include "FakeService.h"
 #include "StageDriver.h"
 
 #include "utils/Trace.h"
@@ -34,6 +35,13 @@ struct QuestionSet {
   QString redemptionAction = QStringLiteral("Walk like an astronaut on the moon.");
   QString redemptionActionPoints = QStringLiteral("40");
 };
+
+// A board of one point, as the fake answers the board screen's request.
+inline std::string fakeBoardReply() {
+  return FakeService::reply(FakeService::game(), "GetBoardRs", "R00", "",
+                            "<ns2:Board><ns2:X>200</ns2:X><ns2:Y>300</ns2:Y><ns2:Message>Welcome aboard</ns2:Message>"
+                            "</ns2:Board>");
+}
 
 // The lines that are not in the debug log in this order, one after another (others between).
 inline QStringList missingFromTrace(const QStringList& expected) {
