@@ -29,7 +29,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <vector>
 
 namespace rt {
 class Loader;
@@ -391,7 +390,7 @@ class MainTimeline : public rt::DocumentTimeline {
   // Takes the rating buttons, the prompt and the second blocker off the stage.
   void clearRatingControls();
   // The delayed calls still pending (each answer's end of question).
-  std::vector<std::shared_ptr<rt::Timer>> delayedCalls_;
+  QList<std::shared_ptr<rt::Timer>> delayedCalls_;
 
   // ---- private to game/play/HighScores.cpp ----------------------------------------------------
 

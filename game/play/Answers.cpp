@@ -132,7 +132,7 @@ void MainTimeline::ClearAliens() {
 
 void MainTimeline::delayedFunctionCall(int delayMs, const rt::Listener& callback) {
   // Kept, so that the end of a game and leaving the board can stop it; finished ones go here.
-  std::erase_if(delayedCalls_, [](const std::shared_ptr<rt::Timer>& t) { return !t->running(); });
+  delayedCalls_.removeIf([](const std::shared_ptr<rt::Timer>& t) { return !t->running(); });
   auto timer = std::make_shared<rt::Timer>(delayMs, 1);
   timer->addEventListener(rt::TimerEvent::TIMER, callback);
   delayedCalls_.push_back(timer);
