@@ -374,6 +374,31 @@ class MainTimeline : public rt::DocumentTimeline {
   void pictureUnreadable(rt::IOErrorEvent& e);
 
   // ---- private to game/play/Answers.cpp, FollowUpRounds.cpp and EndOfGame.cpp -----------------
+  // An answer: the option of row k (0 = A) tapped.
+  void answer(int k);
+  // The right answer's feedback on option k, and the wrong answer's for the flag column in use.
+  void praise(int k);
+  void consolation(int column);
+  std::shared_ptr<rt::TextField>& optionTxt(int k);
+  // The current player's score plus the points, as a number.
+  void addToScore(const QVariant& points);
+  // Stops the end of a question still pending after an answer, so it can undo nothing.
+  void cancelPendingEndQuestion();
+  // A follow-up round's picture: shown when it decodes to something, otherwise none.
+  void showFollowUpPicture(const QString& base64, bool bonusSteps);
+  // Takes the question picture off the display list, if it is there.
+  void takePictureOff();
+  // Shows a follow-up question from its texts, points, answer column and picture.
+  void followUpQuestion(const QString& round, const QString& question, const QString& points, int answerColumn,
+                        const QString& picture, bool bonusSteps, const std::shared_ptr<rt::MovieClip>& alien);
+  // Shows an action to rate, with its picture and alien.
+  void actionRound(const QString& round, const QString& action, const QString& picture,
+                   const std::shared_ptr<rt::MovieClip>& alien);
+  void rate(int points);
+  // Takes the rating buttons, the prompt and the second blocker off the stage.
+  void clearRatingControls();
+  // The delayed calls still pending (each answer's end of question).
+  QList<std::shared_ptr<rt::Timer>> delayedCalls_;
 
   // ---- private to game/play/HighScores.cpp ----------------------------------------------------
 
