@@ -91,7 +91,8 @@ QStringList ids(int n) {
   return list;
 }
 
-const QString kEnded = QStringLiteral("Not yet playable: DisplayHighScores");
+// The end of a game ranks the players and uploads their scores: the upload's first log line.
+const QString kEnded = QStringLiteral("HS 1");
 
 // ---- the fixture -------------------------------------------------------------------------------
 
@@ -379,7 +380,8 @@ TEST_F(BoardTest, GameEndsAtTheCloudTapWhenTheLastAnswerCameBetween) {
   EXPECT_EQ(m().qOrder, 0);
   EXPECT_EQ(m().ic, 0);
   d.settle(20);
-  EXPECT_EQ(fake.receivedCount(), 1) << "no question is asked";
+  ASSERT_EQ(fake.receivedCount(), 2) << "the board, then the scores' upload; no question is asked";
+  EXPECT_NE(fake.received().back().body.find("UpdateHighScoresRq"), std::string::npos);
 }
 
 // A session with fewer ids than the game's length ends the game when they run out.
@@ -396,9 +398,9 @@ TEST_F(BoardTest, CloudTapWithNoQuestionIdLeftEndsTheGame) {
   EXPECT_EQ(traceCount(kEnded), 1);
   EXPECT_EQ(m().qOrder, 2);
   EXPECT_EQ(m().ic, 0);
-  EXPECT_FALSE(busy(m()));
   d.settle(20);
-  EXPECT_EQ(fake.receivedCount(), 3) << "the board and two questions; none for an id that is not there";
+  ASSERT_EQ(fake.receivedCount(), 4) << "the board, two questions, then the upload; none for an id that is not there";
+  EXPECT_NE(fake.received().back().body.find("UpdateHighScoresRq"), std::string::npos);
 }
 
 TEST_F(BoardTest, GoEnablesOptionCAgainAndAColourNoCoinHasMovesNothing) {
