@@ -369,7 +369,10 @@ class MainTimeline : public rt::DocumentTimeline {
     std::shared_ptr<rt::TextField> label;
   };
   CoinPieces coinPieces(const QString& colour);
-  // The question picture shows once decoded; an unreadable one shows nothing.
+  // The picture step of every question and action: decoded, loaded and put on top at (600, 350),
+  // shown once decoded; an empty or unreadable one shows nothing. `marks` are the debug-log lines
+  // before decoding, after it, at the position, after the load starts and once on the list.
+  void showPicture(const QString& base64, const QStringList& marks);
   void pictureDecoded(rt::Event& e);
   void pictureUnreadable(rt::IOErrorEvent& e);
 
@@ -384,7 +387,7 @@ class MainTimeline : public rt::DocumentTimeline {
   void addToScore(const QVariant& points);
   // Stops the end of a question still pending after an answer, so it can undo nothing.
   void cancelPendingEndQuestion();
-  // A follow-up round's picture: shown when it decodes to something, otherwise none.
+  // A follow-up round's picture, its text logged first.
   void showFollowUpPicture(const QString& base64, bool bonusSteps);
   // Takes the question picture off the display list, if it is there.
   void takePictureOff();

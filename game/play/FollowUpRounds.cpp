@@ -86,28 +86,10 @@ void MainTimeline::actionRound(const QString& round, const QString& action, cons
 // ---- the picture --------------------------------------------------------------------------------
 
 void MainTimeline::showFollowUpPicture(const QString& base64, bool bonusSteps) {
-  const auto step = [&](const char* line) {
-    if (bonusSteps) rt::trace(QString::fromLatin1(line));
-  };
   rt::trace(base64);
-  step("b1");
-  const QByteArray bytes = decodeToByteArray(base64);
-  step("b2");
-  step("b3");
-  // Nothing to show: the last question's picture must not stand in for this one.
-  const bool shown = loaderImg && !bytes.isEmpty();
-  if (shown)
-    loaderImg->loadBytes(bytes);
-  else
-    takePictureOff();
-  step("b4");
-  if (shown) {
-    addChild(loaderImg);
-    children = true;
-    loaderImg->x = 600;
-    loaderImg->y = 350;
-  }
-  step("b3");
+  static const QStringList bonusMarks = {QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b3"),
+                                         QStringLiteral("b4"), QStringLiteral("b3")};
+  showPicture(base64, bonusSteps ? bonusMarks : QStringList());
 }
 
 void MainTimeline::takePictureOff() {

@@ -94,25 +94,33 @@ void MainTimeline::DisplayResultGetQuestion(const QString& code, const QString& 
   std::shared_ptr<rt::TextField>* options[] = {&option1Txt, &option2Txt, &option3Txt};
   for (int k = 0; k < 3; ++k) (*options[k])->text = letters[k] + QStringLiteral("  ") + Questions.value(k).value(1);
 
-  rt::trace(QStringLiteral("1"));
-  const QByteArray picture = decodeToByteArray(ImageText);
-  rt::trace(QStringLiteral("2"));
-  rt::trace(QStringLiteral("3"));
-  // Hidden until decoded, so the last question's picture never shows in its place, and an
+  showPicture(ImageText, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                          QStringLiteral("5")});
+
+  Alien1->visible = true;
+}
+
+void MainTimeline::showPicture(const QString& base64, const QStringList& marks) {
+  const auto mark = [&](int i) {
+    if (!marks.value(i).isEmpty()) rt::trace(marks.value(i));
+  };
+  mark(0);
+  const QByteArray picture = decodeToByteArray(base64);
+  mark(1);
+  mark(2);
+  // Hidden until decoded, so the last picture never shows in this one's place, and an empty or
   // unreadable one shows nothing while the question stays answerable.
   loaderImg->visible = false;
   loaderImg->contentLoaderInfo().addEventListener(rt::Event::COMPLETE, listen(this, &MainTimeline::pictureDecoded));
   loaderImg->contentLoaderInfo().addEventListener(rt::IOErrorEvent::IO_ERROR,
                                                   listen(this, &MainTimeline::pictureUnreadable));
   loaderImg->loadBytes(picture);
-  rt::trace(QStringLiteral("4"));
+  mark(3);
   addChild(loaderImg);
-  rt::trace(QStringLiteral("5"));
+  mark(4);
   children = true;
   loaderImg->x = 600;
   loaderImg->y = 350;
-
-  Alien1->visible = true;
 }
 
 void MainTimeline::pictureDecoded(rt::Event&) { loaderImg->visible = true; }

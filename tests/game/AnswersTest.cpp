@@ -33,7 +33,7 @@ class AnswersTest : public ::testing::Test {
     return std::dynamic_pointer_cast<rt::TextField>(d.instance(QuestionFixture::optionName(k)));
   }
   bool tapOption(int k) { return d.tap(QuestionFixture::optionName(k)); }
-  bool pictureShown() { return m().loaderImg->parent() != nullptr && m().children; }
+  bool pictureShown() { return m().loaderImg->parent() != nullptr && m().loaderImg->visible; }
   QStringList visibleAliens() {
     QStringList names;
     for (const char* n : {"Alien1", "AlienHappy", "AlienSuperHappy", "AlienJumping", "AlienJumping2", "AlienWand",
