@@ -96,28 +96,16 @@ void highlight(const std::shared_ptr<T>& chosen, std::initializer_list<std::shar
 }
 }  // namespace
 
-void MainTimeline::Player1Click(MouseEvent&) {
-  buttonclick();
-  highlight(p1hImg, {p1hImg, p2hImg, p3hImg, p4hImg});
-  NumberOfPlayers = 1;
-}
+void MainTimeline::Player1Click(MouseEvent&) { choosePlayers(1); }
+void MainTimeline::Player2Click(MouseEvent&) { choosePlayers(2); }
+void MainTimeline::Player3Click(MouseEvent&) { choosePlayers(3); }
+void MainTimeline::Player4Click(MouseEvent&) { choosePlayers(4); }
 
-void MainTimeline::Player2Click(MouseEvent&) {
+void MainTimeline::choosePlayers(int players) {
   buttonclick();
-  highlight(p2hImg, {p1hImg, p2hImg, p3hImg, p4hImg});
-  NumberOfPlayers = 2;
-}
-
-void MainTimeline::Player3Click(MouseEvent&) {
-  buttonclick();
-  highlight(p3hImg, {p1hImg, p2hImg, p3hImg, p4hImg});
-  NumberOfPlayers = 3;
-}
-
-void MainTimeline::Player4Click(MouseEvent&) {
-  buttonclick();
-  highlight(p4hImg, {p1hImg, p2hImg, p3hImg, p4hImg});
-  NumberOfPlayers = 4;
+  const std::shared_ptr<rt::SimpleButton> highlights[] = {p1hImg, p2hImg, p3hImg, p4hImg};
+  highlight(highlights[players - 1], {p1hImg, p2hImg, p3hImg, p4hImg});
+  NumberOfPlayers = players;
 }
 
 void MainTimeline::QuizBtnClick(MouseEvent&) {

@@ -158,7 +158,9 @@ TEST_P(InsertPresses, AreRefusedWithAPromptOrAcceptedInTheirOrder) {
   toPlayers(3);
   insertPlayer(QStringLiteral("Blue"), QStringLiteral("Bob"));
   ASSERT_EQ(m().PlayerCount, 1);
-  if (*c.coin) ASSERT_TRUE(d.tap(QStringLiteral("Big%1Img").arg(QString::fromLatin1(c.coin))));
+  if (*c.coin) {
+    ASSERT_TRUE(d.tap(QStringLiteral("Big%1Img").arg(QString::fromLatin1(c.coin))));
+  }
   if (c.typed) fill(QStringLiteral("InsertPlayerNameLbl"), c.text);
   else m().InsertPlayerNameLbl->setText(c.text);
   rt::SilentSoundBackend::clearPlays();
