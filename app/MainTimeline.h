@@ -356,6 +356,13 @@ class MainTimeline : public rt::DocumentTimeline {
   rt::XML gameRequest(const QString& requestName, const QList<QPair<QString, QString>>& values);
 
   // ---- private to game/setup/ ----------------------------------------------------------------
+  // A player-count button of the new-game panel.
+  void choosePlayers(int players);
+  // A coin picker: takes the coin unless an earlier player has it.
+  void pickCoin(const QString& colour);
+  // The id the category list chooses for a row's name: the first category of that name, as a
+  // whole number in decimal text ("0" when none).
+  QString categoryIdOf(const QString& name) const;
 
   // ---- private to game/play/Board.cpp ---------------------------------------------------------
   // The board reply is awaited; what waits for it.
