@@ -77,8 +77,8 @@ class QuestionFixture {
     m().InsertPackBtn->visible = false;  // as closing the category list leaves it
   }
 
-  // The question on screen for the player, as the turn engine and the question display put it
-  // there: Go button hidden, texts and options at x 150, panel shown, a picture at (600, 350).
+  // The question on screen for the player: the question set as its reply leaves it, then the
+  // game's own question display (Go button hidden by the turn engine before).
   void showQuestion(const QuestionSet& q, int player) {
     MainTimeline& t = m();
     t.CurrentPlayer = player;
@@ -87,30 +87,12 @@ class QuestionFixture {
     for (int k = 0; k < 3; ++k)
       t.Questions.append({q.flags[k], q.answers[k], q.redemptionFlags[k], q.redemptionAnswers[k], q.bonusFlags[k],
                           q.bonusAnswers[k]});
-    t.PlayerTurnTxt->text = QStringLiteral("- ") + t.PlayNames[player].value(0).toString() + QStringLiteral("'s Turn -");
-    t.QuestionBackgroundImg->visible = true;
-    t.loadQuestionImg->visible = true;
-    t.AnswerH->visible = true;
-    t.QuestionPoints = q.points;
-    t.RedemptionQuestion = q.redemptionQuestion;
-    t.RedemptionPoints = q.redemptionPoints;
-    t.BonusAction = q.bonusAction;
-    t.BonusPoints = q.bonusPoints;
-    t.BonusQuestion = q.bonusQuestion;
-    t.BonusQuestionPoints = q.bonusQuestionPoints;
-    t.RedemptionAction = q.redemptionAction;
-    t.RedemptionActionPoints = q.redemptionActionPoints;
-    t.questionTxt->text = q.question;
-    for (auto* f : {&t.questionTxt, &t.option1Txt, &t.option2Txt, &t.option3Txt}) (*f)->x = 150;
-    t.option1Txt->text = QStringLiteral(" A   ") + q.answers[0];
-    t.option2Txt->text = QStringLiteral(" B   ") + q.answers[1];
-    t.option3Txt->text = QStringLiteral(" C   ") + q.answers[2];
-    t.loaderImg->loadBytes(picture());
-    t.addChild(t.loaderImg);
-    t.children = true;
-    t.loaderImg->x = 600;
-    t.loaderImg->y = 350;
-    t.Alien1->visible = true;
+    t.ImageText = QString::fromLatin1(picture().toBase64());
+    t.ImageTextBonusQuestion = QString();
+    t.ImageTextRedemption = QString();
+    t.DisplayResultGetQuestion(QStringLiteral("R00"), q.question, q.points, q.redemptionQuestion, q.redemptionPoints,
+                               q.bonusAction, q.bonusPoints, q.bonusQuestion, q.bonusQuestionPoints,
+                               q.redemptionAction, q.redemptionActionPoints);
     d_.advance(0);  // the picture is shown once decoded, as a timer event
   }
 
