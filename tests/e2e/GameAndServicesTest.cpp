@@ -2,7 +2,7 @@
 // game talking to it over loopback, from the intro to signing out; then the services restarted
 // on the same data, and the account still there.
 
-#include "app/StageDriver.h"
+#include "StageDriver.h"
 
 #include "display/Stage.h"
 #include "text/TextInput.h"
