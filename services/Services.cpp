@@ -1,5 +1,7 @@
 #include "Services.h"
 
+#include "WorkerPool.h"
+
 #include "content/ContentLoader.h"
 #include "soap/GameOperations.h"
 #include "soap/Replies.h"

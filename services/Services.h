@@ -3,7 +3,6 @@
 // behind the router, and the HTTP server. main() and the tests use this class alike.
 
 #include "Log.h"
-#include "WorkerPool.h"
 #include "http/HttpServer.h"
 #include "security/Secrets.h"
 #include "security/SignInThrottle.h"
@@ -21,6 +20,7 @@
 namespace services {
 
 struct Request;
+class WorkerPool;
 
 struct Config {
   QString dataDir;     // holds torvex-services.sqlite3 and outbox/

@@ -256,7 +256,8 @@ class Session : public std::enable_shared_from_this<Session> {
     try {
       server_.handler(service_, body, client_, std::move(respond));
     } catch (const std::exception&) {
-      if (state_ == State::Handling) write(server_.fault(QStringLiteral("The service failed on this request."), false), After::Close);
+      if (state_ == State::Handling)
+        write(server_.fault(QStringLiteral("The service failed on this request."), false), After::Close);
     }
     releaseBody();
   }
@@ -278,7 +279,7 @@ class Session : public std::enable_shared_from_this<Session> {
     response_->set(http::field::content_type, "text/xml; charset=utf-8");
     if (reply.status == 405) response_->set(http::field::allow, "POST");
     response_->keep_alive(after == After::KeepAlive);
-    response_->body() = http::span_body<const char>::value_type(replyBody_.constData(), std::size_t(replyBody_.size()));
+    response_->body() = {replyBody_.constData(), std::size_t(replyBody_.size())};
     response_->prepare_payload();
     setState(State::Writing, kWriteTime);
     http::async_write(socket_, *response_,
@@ -302,10 +303,11 @@ class Session : public std::enable_shared_from_this<Session> {
     if (state_ != State::Lingering) setState(State::Lingering, kLingerTime);
     if (loop_.stopping) return close();
     buffer_.clear();
-    socket_.async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return self->close();
-      self->linger();
-    });
+    socket_.async_read_some(buffer_.prepare(kReadChunk),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) return self->close();
+                              self->linger();
+                            });
   }
 
   void close() {
