@@ -63,6 +63,7 @@ class Services {
   void stop();
 
   Log& log() { return log_; }
+  const security::PasswordHasher& passwords() const { return *passwords_; }
 
  private:
   HttpReply fault(const QString& reason, bool clientFault);

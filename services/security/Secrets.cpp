@@ -68,6 +68,7 @@ QString PasswordHasher::hash(const QString& password) {
   const QByteArray utf8 = password.toUtf8();
   char out[crypto_pwhash_STRBYTES];
   Pass pass(*gate_);
+  ++computations_;
   if (crypto_pwhash_str(out, utf8.constData(), utf8.size(), cost_.opsLimit, cost_.memLimit) != 0)
     return QString();
   return QString::fromLatin1(out);
@@ -78,6 +79,7 @@ bool PasswordHasher::verify(const QString& hash, const QString& password) {
   const QByteArray stored = hash.toLatin1();
   const QByteArray utf8 = password.toUtf8();
   Pass pass(*gate_);
+  ++computations_;
   return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), utf8.size()) == 0;
 }
 

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,12 +37,15 @@ class PasswordHasher {
   bool verify(const QString& hash, const QString& password);
   // Costs the same time as a failed verify, for addresses that have no account.
   void verifyNothing(const QString& password);
+  // argon2id computations so far (hashes and checks): what a request cost, to compare.
+  std::uint64_t computations() const { return computations_.load(); }
 
  private:
   struct Gate;
   PasswordCost cost_;
   std::unique_ptr<Gate> gate_;
   QString dummyHash_;
+  std::atomic<std::uint64_t> computations_{0};
 };
 
 // Initialises libsodium once; safe to call from any thread.

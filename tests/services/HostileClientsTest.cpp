@@ -270,6 +270,20 @@ TEST(HostileClients, GuessedPasswordsLockTheAccountAndThenTheAddress) {
   EXPECT_EQ(h.login("ann@example.org", "right-password").code(), "R00");
 }
 
+TEST(HostileClients, AWrongSignInCostsOneHashWhateverTheAccountHolds) {
+  // The work a refusal took must not tell whether the address has an account, nor whether a
+  // temporary password is pending for it.
+  Harness h;
+  h.registerUser("plain@example.org", "secret-1");
+  h.registerUser("pending@example.org", "secret-1");
+  h.forgotPassword("pending@example.org");
+  for (const char* account : {"plain@example.org", "pending@example.org", "nobody@example.org"}) {
+    const auto before = h.server().passwords().computations();
+    EXPECT_EQ(h.login(account, "wrong-password").code(), "R02");
+    EXPECT_EQ(h.server().passwords().computations() - before, 1u) << account;
+  }
+}
+
 class Sessions : public ::testing::Test {
  protected:
   int sessionRows() {

@@ -102,6 +102,7 @@ class Harness {
 
   int port() const { return port_; }
   const QString& dataDir() const { return dataDir_; }
+  services::Services& server() { return *server_; }
   QStringList logLines() {
     std::lock_guard lock(logMutex_);
     return log_;
