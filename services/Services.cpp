@@ -132,9 +132,9 @@ void Services::dispatch(soap::Service service, std::string_view body, const std:
                         HttpServer::Respond respond) {
   ReadResult read = parts_->reader->read(service, QByteArrayView(body.data(), qsizetype(body.size())));
   if (!read.request) return respond(fault(read.fault, true));
-  read.request->client = QString::fromStdString(client);
   if (parts_->router.find(service, read.request->name).cost == Router::Cost::Quick)
     return respond(answer(*read.request));
+  read.request->client = QString::fromStdString(client);
   auto job = [this, request = std::move(*read.request), respond]() { respond(answer(request)); };
   if (!workers_->trySubmit(std::move(job)))
     respond(fault(QStringLiteral("The server is busy. Please try again."), false));

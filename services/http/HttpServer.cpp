@@ -228,16 +228,27 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void readBody() {
+    // Most bodies arrive with their headers: what is here is parsed now, without a round
+    // through the event loop.
+    beast::error_code ec;
+    while (!parser_->is_done() && buffer_.size() > 0) {
+      const std::size_t used = parser_->put(buffer_.data(), ec);
+      buffer_.consume(used);
+      if (ec == http::error::need_more) ec = {};
+      if (ec || used == 0) break;
+    }
+    if (ec || parser_->is_done()) return onBody(ec);
     http::async_read(socket_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                       if (ec == http::error::body_limit) return self->refuse(500, kTooLarge);
-                       if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
-                           ec == asio::error::operation_aborted || ec == asio::error::eof ||
-                           ec == asio::error::connection_reset)
-                         return self->close();
-                       if (ec) return self->refuse(400, QStringLiteral("The request body is not valid HTTP."));
-                       self->handle();
-                     });
+                     [self = shared_from_this()](beast::error_code e, std::size_t) { self->onBody(e); });
+  }
+
+  void onBody(beast::error_code ec) {
+    if (ec == http::error::body_limit) return refuse(500, kTooLarge);
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
+        ec == asio::error::operation_aborted || ec == asio::error::eof || ec == asio::error::connection_reset)
+      return close();
+    if (ec) return refuse(400, QStringLiteral("The request body is not valid HTTP."));
+    handle();
   }
 
   void handle() {

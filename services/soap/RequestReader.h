@@ -36,7 +36,7 @@ struct Request {
   QString ns;    // the service namespace
   QString name;  // the request element's local name, such as "LoginRq"
   Node element;  // the request element
-  QString client;  // the client's address, when known (the sign-in throttle counts by it)
+  QString client;  // the client's address, for the slow requests (the sign-in throttle counts by it)
 
   // Text of the first child `child` (service namespace) of the request; "" when missing.
   QString value(const QString& child) const { return value(element, child); }
