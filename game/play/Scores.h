@@ -9,9 +9,9 @@
 
 namespace torvex::scores {
 
-// A score or a question's points read as a whole number the way numeric text converts: blanks
-// around the digits are ignored, a fraction is cut toward zero, and an empty, missing or
-// non-numeric value is 0. Values beyond the range of int are held at its ends.
+// A score, a question's points or a category id read as a whole number the way numeric text
+// converts: blanks around the digits are ignored, a fraction is cut toward zero, and an empty,
+// missing or non-numeric value is 0. Values beyond the range of int are held at its ends.
 int wholeNumber(const QVariant& value);
 
 // The score after `points` are added: both read as whole numbers, the sum a number (so "0" and

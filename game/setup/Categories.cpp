@@ -2,14 +2,13 @@
 
 #include "app/Exchange.h"
 #include "app/MainTimeline.h"
+#include "game/play/Scores.h"
 
 #include "display/Stage.h"
 #include "touchlist/controls/TouchList.h"
 #include "touchlist/events/ListItemEvent.h"
 #include "touchlist/renderers/TouchListItemRenderer.h"
 #include "utils/Trace.h"
-
-#include <cmath>
 
 namespace torvex {
 
@@ -19,21 +18,6 @@ using rt::MouseEvent;
 namespace {
 
 const QString kR00 = QStringLiteral("R00");
-
-// A text read as a whole number the way the game's ids always were: blanks around it ignored,
-// the fraction cut off, anything that is not a number 0, wrapped to 32 bits.
-qint64 wholeNumber(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return 0;
-  bool ok = false;
-  double v = 0;
-  if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) v = double(t.mid(2).toLongLong(&ok, 16));
-  else v = t.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return 0;
-  const double wrapped = std::fmod(std::trunc(v), 4294967296.0);
-  const qint64 n = qint64(wrapped < 0 ? wrapped + 4294967296.0 : wrapped);
-  return n >= 2147483648LL ? n - 4294967296LL : n;
-}
 
 // Appends an element holding text, made from its own small template, as the request's last child.
 void appendValue(const exchange::Request& r, const QString& name, const QString& value) {
@@ -124,7 +108,7 @@ void MainTimeline::handlelistItemSelected(touchlist::ListItemEvent& e) {
 
 QString MainTimeline::categoryIdOf(const QString& name) const {
   for (const Row& row : Categories)
-    if (row.value(1).toString() == name) return QString::number(wholeNumber(row.value(0).toString()));
+    if (row.value(1).toString() == name) return QString::number(scores::wholeNumber(row.value(0).toString()));
   return QStringLiteral("0");
 }
 

@@ -379,6 +379,7 @@ TEST_F(BoardTest, GameEndsAtTheCloudTapWhenTheLastAnswerCameBetween) {
   EXPECT_EQ(traceCount(kEnded), 1);
   EXPECT_EQ(m().qOrder, 0);
   EXPECT_EQ(m().ic, 0);
+  ASSERT_TRUE(d.pumpUntil([&] { return fake.receivedCount() >= 2; }));
   d.settle(20);
   ASSERT_EQ(fake.receivedCount(), 2) << "the board, then the scores' upload; no question is asked";
   EXPECT_NE(fake.received().back().body.find("UpdateHighScoresRq"), std::string::npos);
@@ -398,6 +399,7 @@ TEST_F(BoardTest, CloudTapWithNoQuestionIdLeftEndsTheGame) {
   EXPECT_EQ(traceCount(kEnded), 1);
   EXPECT_EQ(m().qOrder, 2);
   EXPECT_EQ(m().ic, 0);
+  ASSERT_TRUE(d.pumpUntil([&] { return fake.receivedCount() >= 4; }));
   d.settle(20);
   ASSERT_EQ(fake.receivedCount(), 4) << "the board, two questions, then the upload; none for an id that is not there";
   EXPECT_NE(fake.received().back().body.find("UpdateHighScoresRq"), std::string::npos);

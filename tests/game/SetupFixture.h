@@ -5,11 +5,10 @@
 
 #include "AppTestUtil.h"
 #include "FakeService.h"
+#include "Person.h"
 #include "StageDriver.h"
 
 #include "soap/Envelope.h"
-#include "text/TextInput.h"
-#include "touchlist/controls/TouchList.h"
 
 #include <QDomElement>
 
@@ -27,61 +26,32 @@ class SetupFixture : public ::testing::Test {
   }
 
   MainTimeline& m() { return d.main(); }
-  bool busy() { return m().loadImg->visible || m().AnimationImg->visible; }
-  bool waitFor(const std::function<bool()>& cond) { return d.pumpUntil(cond, 10000); }
-  bool waitForFrame(int f) { return waitFor([&] { return m().currentFrame() == f && !busy(); }); }
+  bool busy() { return person.busy(); }
+  bool waitFor(const std::function<bool()>& cond) { return person.waitFor(cond, 10000); }
+  bool waitForFrame(int f) { return person.waitForFrame(f); }
   bool traced(const QString& line) { return traceCount(line) > 0; }
   bool waitForLine(const QString& line) { return waitFor([&] { return traced(line); }); }
 
-  void fill(const QString& input, const QString& text) {
-    std::dynamic_pointer_cast<rt::TextInput>(d.instance(input))->setText(QString());
-    d.type(input, text);
-  }
-  void signIn(const QString& email, const QString& password) {
-    fill(QStringLiteral("EmailAddressTxtBx1"), email);
-    fill(QStringLiteral("PasswordTxtBx1"), password);
-    ASSERT_TRUE(d.tap(QStringLiteral("LoginBtn")));
-  }
+  void fill(const QString& input, const QString& text) { person.fill(input, text); }
+  void signIn(const QString& email, const QString& password) { person.signIn(email, password); }
 
   // Against the real services: a new account, signed in, on the main menu.
   void toMainMenu() {
     const QString email = QStringLiteral("captain@torvex.example");
-    ASSERT_TRUE(d.tap(QStringLiteral("SignUpNowBtn")));
-    fill(QStringLiteral("EmailAddressTxtBx3"), email);
-    fill(QStringLiteral("PasswordTxtBx2"), QStringLiteral("orbit-42"));
-    fill(QStringLiteral("ReEnterPasswordTxtBx"), QStringLiteral("orbit-42"));
-    ASSERT_TRUE(d.tap(QStringLiteral("SignMeUpDalvaneBtn")));
-    ASSERT_TRUE(waitFor([&] { return m().currentFrame() == 2 && m().CloseNotificationBtn->visible; }));
-    ASSERT_TRUE(d.tap(QStringLiteral("CloseNotificationBtn")));
+    person.signUp(email, QStringLiteral("orbit-42"));
     signIn(email, QStringLiteral("orbit-42"));
     ASSERT_TRUE(waitForFrame(5));
   }
 
-  // On the player screen: picks the coin (e.g. "Red"), types the name and presses insert.
-  void insertPlayer(const QString& coin, const QString& name) {
-    ASSERT_TRUE(d.tap(QStringLiteral("Big") + coin + QStringLiteral("Img")));
-    fill(QStringLiteral("InsertPlayerNameLbl"), name);
-    ASSERT_TRUE(d.tap(QStringLiteral("InsertPlayerNameBtn")));
-  }
+  void insertPlayer(const QString& coin, const QString& name) { person.insertPlayer(coin, name); }
   QString nameInput() { return m().InsertPlayerNameLbl->text(); }
-
-  // A tap on row i of the category list where it rests: a look first (a short list shows its bar
-  // for a moment and takes no tap meanwhile), then held still long enough to count as a tap.
-  void tapRow(int i) {
-    d.advance(12 * 33);
-    const auto& list = *m().touchList;
-    const double contentY = list.getChildAt(1)->y.get();
-    const QPointF p(list.x.get() + 100, list.y.get() + contentY + i * 80 + 40);
-    d.press(p);
-    d.advance(3 * 33);
-    d.release(p);
-    d.advance(33);
-  }
-  bool listShown() { return m().touchList && m().touchList->parent() == &m(); }
+  void tapRow(int i) { person.tapRow(i); }
+  bool listShown() { return person.listShown(); }
 
   Service service;
   Recording recording;
   StageDriver d;
+  Person person{d};
 };
 
 // ---- the scripted fake's replies and what it received ------------------------------------------

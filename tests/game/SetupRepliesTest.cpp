@@ -123,8 +123,11 @@ TEST_F(FakeSetupTest, PanelOpensOnWhatItsHighlightsShowAndItsButtonsSetTheSettin
   ASSERT_TRUE(d.tap(QStringLiteral("TenQuestionsBtn")));
 
   // Closed with the back button and opened again: the settings start over with the highlights.
+  const int sent = fake.receivedCount();
+  fake.push({gameRs("EndGameRs", "R00")});  // the back button ends the server's game
   ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
   EXPECT_TRUE(highlights().isEmpty());
+  ASSERT_TRUE(waitFor([&] { return fake.answeredCount() == sent + 1 && !busy(); }));
   openPanel();
   EXPECT_EQ(highlights(), defaults);
   EXPECT_EQ(m().NumberOfPlayers, 1);
