@@ -359,6 +359,14 @@ TEST(EndOfGameWithTheServices, AStoppedGameIsRankedUploadedAndEnded) {
   ASSERT_EQ(exchangeWith(d, m.GameEngineURL, m.LoadPlayersRq(QStringLiteral("2"), gameId), QStringLiteral("LoadPlayersRs"))
                 .code,
             QStringLiteral("R00"));
+  // And its question session: the services take no score above what it could award.
+  const auto packs =
+      exchangeWith(d, m.GameEngineURL, m.GetUserAvailablePackRq(m.LoginUserID), QStringLiteral("GetUserAvailablePackRs"));
+  m.GameID = gameId;
+  m.tenques = true;
+  m.SelectedCategories = {packs.value({QStringLiteral("AvailablePack"), QStringLiteral("CategoryId")})};
+  ASSERT_EQ(exchangeWith(d, m.GameEngineURL, m.StartGameSessionRq(), QStringLiteral("StartGameSessionRs")).code,
+            QStringLiteral("R00"));
   q.toBoard({"Ann", "Bob"}, false, true, gameId);
 
   // Bob answers right, and the game is stopped during his bonus question.
