@@ -103,6 +103,9 @@ void MainTimeline::post(const QString& url, const rt::XML& envelope, bool showBu
   request.contentType = QStringLiteral("text/xml");
   request.data = envelope.toXMLString();
   request.method = rt::URLRequestMethod::POST;
+  // A new request on the shared loader ends the board's, which will never be answered.
+  boardPending_ = false;
+  afterBoard_ = nullptr;
   if (showBusy) LoadSWF(true);
   try {
     loader->load(request);
@@ -117,6 +120,7 @@ void MainTimeline::post(const QString& url, const rt::XML& envelope, bool showBu
 }
 
 void MainTimeline::loaderComplete(rt::Event& e) {
+  const bool boardReply = Operation == QLatin1String("GetBoard");
   try {
     rt::trace(QStringLiteral("Operation: ") + Operation);
     LoadSWF(false);
@@ -149,11 +153,13 @@ void MainTimeline::loaderComplete(rt::Event& e) {
     rt::trace(QStringLiteral("Loader Error: ") + QString::fromUtf8(err.what()));
     rt::trace(QStringLiteral("Stack Trace. ") + QString::fromUtf8(err.what()));
   }
+  if (boardReply) boardSettled();
 }
 
 void MainTimeline::errorHandler(rt::IOErrorEvent& e) {
   LoadSWF(false);
   rt::trace(QStringLiteral("Error: ") + e.text);
+  if (Operation == QLatin1String("GetBoard")) boardSettled();
 }
 
 void MainTimeline::httpStatusHandler(rt::HTTPStatusEvent& e) {
@@ -163,74 +169,19 @@ void MainTimeline::httpStatusHandler(rt::HTTPStatusEvent& e) {
 
 // ---- game-service request builders --------------------------------------------------------
 
-namespace {
-void logRequest(const exchange::Request& r) {
+namespace exchange {
+void logRequest(const Request& r) {
   rt::trace(r.soapenv.toString());
   rt::trace(r.service.toString());
-  rt::trace([&] { return exchange::forLog(r.envelope); });
+  rt::trace([&] { return forLog(r.envelope); });
 }
-}  // namespace
+}  // namespace exchange
 
 rt::XML MainTimeline::gameRequest(const QString& requestName, const QList<QPair<QString, QString>>& values) {
   auto r = exchange::build(requestName, settings_.namespaceDomain);
   for (const auto& [name, value] : values) r.set(name, value);
-  logRequest(r);
+  exchange::logRequest(r);
   return r.envelope;
-}
-
-rt::XML MainTimeline::GameInProgressRq(const QString& userId) {
-  return gameRequest(QStringLiteral("GameInProgressRq"), {{QStringLiteral("UserId"), userId}});
-}
-
-rt::XML MainTimeline::StartNewGameRq(const QString& userId) {
-  return gameRequest(QStringLiteral("StartNewGameRq"), {{QStringLiteral("UserId"), userId}});
-}
-
-rt::XML MainTimeline::LoadPlayersRq(const QString& count, const QString& gameId) {
-  auto r = exchange::build(QStringLiteral("LoadPlayersRq"), settings_.namespaceDomain);
-  r.set(QStringLiteral("GameId"), gameId);
-  const int n = count.toInt();
-  for (int i = 0; i < n && i < PlayNames.size(); ++i)
-    r.append(QStringLiteral("Player"), {{QStringLiteral("PlayerNumber"), QString::number(i + 1)},
-                                        {QStringLiteral("PlayerName"), PlayNames[i].value(0).toString()}});
-  logRequest(r);
-  return r.envelope;
-}
-
-rt::XML MainTimeline::GetUserAvailablePackRq(const QString& userId) {
-  return gameRequest(QStringLiteral("GetUserAvailablePackRq"), {{QStringLiteral("UserId"), userId}});
-}
-
-rt::XML MainTimeline::StartGameSessionRq() {
-  return gameRequest(QStringLiteral("StartGameSessionRq"),
-                     {{QStringLiteral("UserId"), LoginUserID},
-                      {QStringLiteral("GameId"), GameID},
-                      {QStringLiteral("FullQuestion"), tenques ? QStringLiteral("0") : QStringLiteral("1")}});
-}
-
-rt::XML MainTimeline::GetBoardRq() { return gameRequest(QStringLiteral("GetBoardRq"), {}); }
-
-rt::XML MainTimeline::GetQuestionRq(const QString& questionId) {
-  return gameRequest(QStringLiteral("GetQuestionRq"), {{QStringLiteral("QuestionId"), questionId}});
-}
-
-rt::XML MainTimeline::EndGameRq(const QString& userId, const QString& gameId) {
-  return gameRequest(QStringLiteral("EndGameRq"), {{QStringLiteral("UserId"), userId}, {QStringLiteral("GameId"), gameId}});
-}
-
-rt::XML MainTimeline::UpdateHighScoresRq(const QString& userId) {
-  auto r = exchange::build(QStringLiteral("UpdateHighScoresRq"), settings_.namespaceDomain);
-  r.set(QStringLiteral("UserId"), userId);
-  for (const auto& row : PlayNames)
-    if (!row.isEmpty())
-      r.append(QStringLiteral("PlayerScore"), {{QStringLiteral("PlayerName"), row.value(0).toString()},
-                                               {QStringLiteral("Score"), row.value(2).toString()}});
-  logRequest(r);
-  return r.envelope;
-}
-
-rt::XML MainTimeline::GetHighScoresRq(const QString& userId) {
-  return gameRequest(QStringLiteral("GetHighScoresRq"), {{QStringLiteral("UserId"), userId}});
 }
 
 }  // namespace torvex

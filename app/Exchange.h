@@ -32,6 +32,8 @@ struct Request {
 };
 
 Request build(const QString& requestName, const QString& domain);
+// Writes a built request to the debug log: its two namespaces and the envelope.
+void logRequest(const Request& r);
 
 // How a request or reply appears in the debug log: the session token (every `UserId`) is
 // left out, since whoever holds it acts as the signed-in user.

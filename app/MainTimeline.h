@@ -19,11 +19,13 @@
 #include "text/TextInput.h"
 #include "xml/XML.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -38,6 +40,7 @@ class URLRequest;
 }  // namespace rt
 
 namespace touchlist {
+class ListItemEvent;
 class TouchList;
 }
 
@@ -193,6 +196,10 @@ class MainTimeline : public rt::DocumentTimeline {
   void loaderComplete(rt::Event& e);
   void errorHandler(rt::IOErrorEvent& e);
   void httpStatusHandler(rt::HTTPStatusEvent& e);
+  // The one completion handler on the loader: installing one removes the others.
+  void setCompletionHandler(const rt::Listener& handler);
+  // POST the envelope to a service on the shared loader, with the exchange's listeners.
+  void post(const QString& url, const rt::XML& envelope, bool showBusy, const rt::Listener& onComplete);
 
   // ---- accounts (Accounts.cpp) ---------------------------------------------------------------
   void LoginClick(rt::MouseEvent& e);
@@ -212,50 +219,130 @@ class MainTimeline : public rt::DocumentTimeline {
   void loaderCompleteSendPassword(rt::Event& e);
   void SendPasswordResponse(const rt::XML& reply);
 
-  // ---- game setup and play (game/) -----------------------------------------------------------
-  void frame6();
-  void frame8();
-  void frame10();
+  // ---- new-game panel and new game (game/setup/NewGame.cpp) ------------------------------------
+  void GameInProgress(rt::MouseEvent& e);
+  rt::XML GameInProgressRq(const QString& userId);
+  void GameInProgressResponse(const rt::XML& reply);
+  void DisplayResultGameInProgress(const QString& code, const QString& isGameInProgress);
+  void StartNewGame();
+  rt::XML StartNewGameRq(const QString& userId);
+  void StartNewGameResponse(const rt::XML& reply);
+  void DisplayResultStartNewGame(const QString& code, const QString& gameId);
   void Player1Click(rt::MouseEvent& e);
   void Player2Click(rt::MouseEvent& e);
   void Player3Click(rt::MouseEvent& e);
   void Player4Click(rt::MouseEvent& e);
   void QuizBtnClick(rt::MouseEvent& e);
   void ActionBtnClick(rt::MouseEvent& e);
-  void TenQuestionsBtnClick(rt::MouseEvent& e);
   void OneHourBtnClick(rt::MouseEvent& e);
+  void TenQuestionsBtnClick(rt::MouseEvent& e);
   void ConfigClick(rt::MouseEvent& e);
-  void GameInProgress(rt::MouseEvent& e);
-  void GetHighScores();
-  void EndGame();
-  void GameInProgressResponse(const rt::XML& reply);
-  void StartNewGameResponse(const rt::XML& reply);
-  void LoadPlayersResponse(const rt::XML& reply);
-  void StartGameSessionResponse(const rt::XML& reply);
-  void GetBoardResponse(const rt::XML& reply);
-  void GetUserAvailablePackResponse(const rt::XML& reply);
-  void EndGameResponse(const rt::XML& reply);
-  void GetQuestionResponse(const rt::XML& reply);
-  void UpdateHighScoresResponse(const rt::XML& reply);
-  void GetHighScoresResponse(const rt::XML& reply);
 
-  // ---- request templates and sending (Exchange.cpp) -------------------------------------------
-  // Each game-service request is built from its operation's fixed template.
-  rt::XML GameInProgressRq(const QString& userId);
-  rt::XML StartNewGameRq(const QString& userId);
+  // ---- players and coins (game/setup/Players.cpp) ---------------------------------------------
+  void frame8();
+  void __setProp_InsertPlayerNameLbl_Scene1_Text_7();
+  void MouseDownHandlerGreenImg(rt::MouseEvent& e);
+  void MouseDownHandlerBlueImg(rt::MouseEvent& e);
+  void MouseDownHandlerRedImg(rt::MouseEvent& e);
+  void MouseDownHandlerYellowImg(rt::MouseEvent& e);
+  void LoadPlayers(rt::MouseEvent& e);
   rt::XML LoadPlayersRq(const QString& count, const QString& gameId);
-  rt::XML GetUserAvailablePackRq(const QString& userId);
-  rt::XML StartGameSessionRq();
-  rt::XML GetBoardRq();
-  rt::XML GetQuestionRq(const QString& questionId);
-  rt::XML EndGameRq(const QString& userId, const QString& gameId);
-  rt::XML UpdateHighScoresRq(const QString& userId);
-  rt::XML GetHighScoresRq(const QString& userId);
+  void LoadPlayersResponse(const rt::XML& reply);
+  void DisplayResultLoadPlayers(const QString& code);
 
-  // The one completion handler on the loader: installing one removes the others.
-  void setCompletionHandler(const rt::Listener& handler);
-  // POST the envelope to a service on the shared loader, with the exchange's listeners.
-  void post(const QString& url, const rt::XML& envelope, bool showBusy, const rt::Listener& onComplete);
+  // ---- categories and game session (game/setup/Categories.cpp) --------------------------------
+  void GetUserAvailablePack();
+  rt::XML GetUserAvailablePackRq(const QString& userId);
+  void GetUserAvailablePackResponse(const rt::XML& reply);
+  void DisplayResultGetUserAvailablePack(const QString& code);
+  void handlelistItemSelected(touchlist::ListItemEvent& e);
+  void LoadCategories(const QString& name);
+  void InsertPackClose(rt::MouseEvent& e);
+  void StartGameSession();
+  rt::XML StartGameSessionRq();
+  void StartGameSessionResponse(const rt::XML& reply);
+  void DisplayResultStartGameSession(const QString& code);
+
+  // ---- board screen and board (game/play/Board.cpp) -------------------------------------------
+  void frame6();
+  void GetBoard();
+  rt::XML GetBoardRq();
+  void GetBoardResponse(const rt::XML& reply);
+  void DisplayResultGetBoard(const QString& code);
+  void randomize();
+  // The board and the session share the loader: runs `next` at once, or, while the board's
+  // reply is still awaited, once it has been read (or has failed).
+  void afterBoard(std::function<void()> next);
+
+  // ---- turn engine (game/play/Turns.cpp) ------------------------------------------------------
+  void startgame(rt::MouseEvent& e);
+  void CloudD(rt::MouseEvent& e);
+  void CloudD2(rt::MouseEvent& e);
+  void GameStart();
+  void Bead(int point, const QString& colour);
+  void PlPoints();
+  void StartUp();
+
+  // ---- questions and pictures (game/play/Questions.cpp) ---------------------------------------
+  void GetQuestion(const QString& questionId);
+  rt::XML GetQuestionRq(const QString& questionId);
+  void GetQuestionResponse(const rt::XML& reply);
+  void DisplayResultGetQuestion(const QString& code, const QString& question, const QString& questionPoints,
+                                const QString& redemptionQuestion, const QString& redemptionPoints,
+                                const QString& bonusAction, const QString& bonusPoints, const QString& bonusQuestion,
+                                const QString& bonusQuestionPoints, const QString& redemptionAction,
+                                const QString& redemptionActionPoints);
+  QByteArray decodeToByteArray(const QString& text);
+
+  // ---- answers and scoring (game/play/Answers.cpp) --------------------------------------------
+  void option1(rt::MouseEvent& e);
+  void option2(rt::MouseEvent& e);
+  void option3(rt::MouseEvent& e);
+  void RandomCorrect();
+  void RandomIncorrect();
+  void ClearAliens();
+  void delayedFunctionCall(int delayMs, const rt::Listener& callback);
+  void EndQuestion();
+
+  // ---- follow-up rounds and rating (game/play/FollowUpRounds.cpp) -----------------------------
+  void Checker();
+  void BonusQuesti();
+  void RedemptionFunction();
+  void BonusF();
+  void RedeemAct();
+  void tn1(rt::MouseEvent& e);
+  void tn2(rt::MouseEvent& e);
+  void tn3(rt::MouseEvent& e);
+  void tn4(rt::MouseEvent& e);
+  void tn5(rt::MouseEvent& e);
+  void tn6(rt::MouseEvent& e);
+  void tn7(rt::MouseEvent& e);
+  void tn8(rt::MouseEvent& e);
+  void tn9(rt::MouseEvent& e);
+  void tn10(rt::MouseEvent& e);
+
+  // ---- in-game menu and end of game (game/play/EndOfGame.cpp) ---------------------------------
+  void MenuBt(rt::MouseEvent& e);
+  void Cancell(rt::MouseEvent& e);
+  void Pause(rt::MouseEvent& e);
+  void StopGameBt(rt::MouseEvent& e);
+  void DisplayHighScores();
+  void UpdateHighScores();
+  rt::XML UpdateHighScoresRq(const QString& userId);
+  void UpdateHighScoresResponse(const rt::XML& reply);
+  void DisplayResultUpdateHighScores(const QString& code, const QString& message);
+  void EndGame();
+  rt::XML EndGameRq(const QString& userId, const QString& gameId);
+  void EndGameResponse(const rt::XML& reply);
+  void DisplayResultEndGame(const QString& code, const QString& message);
+
+  // ---- high scores (game/play/HighScores.cpp) -------------------------------------------------
+  void frame10();
+  void GetHighScores();
+  rt::XML GetHighScoresRq(const QString& userId);
+  void GetHighScoresResponse(const rt::XML& reply);
+  void DisplayResultGetHighScores(const QString& code);
+
 
  private:
   void bindInstances();
@@ -267,6 +354,63 @@ class MainTimeline : public rt::DocumentTimeline {
   void readAccountReply(rt::Event& e, void (MainTimeline::*reader)(const rt::XML&));
   // A game-service request whose values are plain texts, built from its template and logged.
   rt::XML gameRequest(const QString& requestName, const QList<QPair<QString, QString>>& values);
+
+  // ---- private to game/setup/ ----------------------------------------------------------------
+  // A player-count button of the new-game panel.
+  void choosePlayers(int players);
+  // A coin picker: takes the coin unless an earlier player has it.
+  void pickCoin(const QString& colour);
+  // The id the category list chooses for a row's name: the first category of that name, as a
+  // whole number in decimal text ("0" when none).
+  QString categoryIdOf(const QString& name) const;
+
+  // ---- private to game/play/Board.cpp ---------------------------------------------------------
+  // The board reply is awaited; what waits for it.
+  void boardSettled();
+  bool boardPending_ = false;
+  std::function<void()> afterBoard_;
+
+  // ---- private to game/play/Turns.cpp and Questions.cpp ---------------------------------------
+  struct CoinPieces {
+    std::shared_ptr<rt::SimpleButton> coin, marker;
+    std::shared_ptr<rt::TextField> label;
+  };
+  CoinPieces coinPieces(const QString& colour);
+  // The picture step of every question and action: decoded, loaded and put on top at (600, 350),
+  // shown once decoded; an empty or unreadable one shows nothing. `marks` are the debug-log lines
+  // before decoding, after it, at the position, after the load starts and once on the list.
+  void showPicture(const QString& base64, const QStringList& marks);
+  void pictureDecoded(rt::Event& e);
+  void pictureUnreadable(rt::IOErrorEvent& e);
+
+  // ---- private to game/play/Answers.cpp, FollowUpRounds.cpp and EndOfGame.cpp -----------------
+  // An answer: the option of row k (0 = A) tapped.
+  void answer(int k);
+  // The right answer's feedback on option k, and the wrong answer's for the flag column in use.
+  void praise(int k);
+  void consolation(int column);
+  std::shared_ptr<rt::TextField>& optionTxt(int k);
+  // The current player's score plus the points, as a number.
+  void addToScore(const QVariant& points);
+  // Stops the end of a question still pending after an answer, so it can undo nothing.
+  void cancelPendingEndQuestion();
+  // A follow-up round's picture, its text logged first.
+  void showFollowUpPicture(const QString& base64, bool bonusSteps);
+  // Takes the question picture off the display list, if it is there.
+  void takePictureOff();
+  // Shows a follow-up question from its texts, points, answer column and picture.
+  void followUpQuestion(const QString& round, const QString& question, const QString& points, int answerColumn,
+                        const QString& picture, bool bonusSteps, const std::shared_ptr<rt::MovieClip>& alien);
+  // Shows an action to rate, with its picture and alien.
+  void actionRound(const QString& round, const QString& action, const QString& picture,
+                   const std::shared_ptr<rt::MovieClip>& alien);
+  void rate(int points);
+  // Takes the rating buttons, the prompt and the second blocker off the stage.
+  void clearRatingControls();
+  // The delayed calls still pending (each answer's end of question).
+  QList<std::shared_ptr<rt::Timer>> delayedCalls_;
+
+  // ---- private to game/play/HighScores.cpp ----------------------------------------------------
 
   Settings settings_;
 };

@@ -24,7 +24,8 @@ const QHash<QString, Template>& templates() {
       {"StartNewGameRq", {S::Game, {"UserId"}}},
       {"LoadPlayersRq", {S::Game, {"GameId"}}},
       {"GetUserAvailablePackRq", {S::Game, {"UserId"}}},
-      {"StartGameSessionRq", {S::Game, {"UserId", "GameId", "CategoryId", "FullQuestion"}}},
+      // The builder appends one CategoryId per chosen category, then FullQuestion, after these.
+      {"StartGameSessionRq", {S::Game, {"UserId", "GameId"}}},
       {"GetBoardRq", {S::Game, {}}},
       {"GetQuestionRq", {S::Game, {"QuestionId"}}},
       {"EndGameRq", {S::Game, {"UserId", "GameId"}}},
@@ -38,6 +39,9 @@ const QHash<QString, QStringList>& records() {
   static const QHash<QString, QStringList> r{
       {"Player", {"PlayerNumber", "PlayerName"}},
       {"PlayerScore", {"PlayerName", "Score"}},
+      // The session request's repeated category and its closing value: elements holding text.
+      {"CategoryId", {}},
+      {"FullQuestion", {}},
   };
   return r;
 }

@@ -176,6 +176,7 @@ void MainTimeline::ChangePasswordClick(MouseEvent&) {
 }
 
 void MainTimeline::BackClick(MouseEvent&) {
+  cancelPendingEndQuestion();  // every branch leaves the screen; a question's end must not follow
   buttonclick();
   rt::trace(QStringLiteral("Back has been Clicked"));
   if (!LoggedIn) {

@@ -1,5 +1,7 @@
 #include "Services.h"
 
+#include "WorkerPool.h"
+
 #include "content/ContentLoader.h"
 #include "soap/GameOperations.h"
 #include "soap/Replies.h"
@@ -13,7 +15,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace services {
 
@@ -44,9 +51,7 @@ Services::Services(Config config) : config_(std::move(config)), log_(config_.log
   if (config_.dataDir.isEmpty()) config_.dataDir = defaultDataDir();
   if (!config_.clock) config_.clock = [] { return QDateTime::currentSecsSinceEpoch(); };
 
-  if (!QDir().mkpath(config_.dataDir))
-    throw StartupError("cannot create the data directory " + config_.dataDir.toStdString());
-  QFile::setPermissions(config_.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  openDataDir();
 
   std::vector<content::BoardPoint> board;
   try {
@@ -73,8 +78,9 @@ Services::Services(Config config) : config_(std::move(config)), log_(config_.log
     throw StartupError(e.what());
   }
   outbox_ = std::make_unique<store::Outbox>(config_.dataDir + QStringLiteral("/outbox"));
+  workers_ = std::make_unique<WorkerPool>(config_.workers, config_.workQueue);
   context_ = std::make_unique<Context>(Context{
-      *stores_, *passwords_, *outbox_, log_, config_.clock,
+      *stores_, *passwords_, throttle_, *outbox_, log_, config_.clock,
       soap::serviceNamespace(soap::Service::Security, config_.domain),
       soap::serviceNamespace(soap::Service::Game, config_.domain)});
 
@@ -91,6 +97,26 @@ Services::Services(Config config) : config_(std::move(config)), log_(config_.log
 
 Services::~Services() { stop(); }
 
+void Services::openDataDir() {
+  const QFileInfo existing(config_.dataDir);
+  if (existing.exists()) {
+    // Used as it is: it may be shared on purpose. Our own files in it are private anyway.
+    if (!existing.isDir())
+      throw StartupError("the data directory " + config_.dataDir.toStdString() + " is not a directory");
+    if (existing.permissions() & (QFile::WriteGroup | QFile::WriteOther))
+      log_.info(QStringLiteral("warning: others can write to the data directory ") + config_.dataDir);
+  } else if (!store::makePrivateDirectories(config_.dataDir)) {
+    throw StartupError("cannot create the data directory " + config_.dataDir.toStdString());
+  }
+  // The database is made the owner's alone before SQLite opens it; its -wal and -shm files
+  // take the same mode from it.
+  const QByteArray db = QFile::encodeName(config_.dataDir + QStringLiteral("/torvex-services.sqlite3"));
+  const int fd = ::open(db.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw StartupError("cannot open the database " + db.toStdString());
+  ::fchmod(fd, 0600);
+  ::close(fd);
+}
+
 HttpReply Services::fault(const QString& reason, bool clientFault) {
   log_.info(QStringLiteral("fault: ") + reason);
   return {500, soap::fault(clientFault ? QStringLiteral("Client") : QStringLiteral("Server"), reason)};
@@ -99,10 +125,25 @@ HttpReply Services::fault(const QString& reason, bool clientFault) {
 HttpReply Services::handle(soap::Service service, QByteArrayView body) {
   ReadResult read = parts_->reader->read(service, body);
   if (!read.request) return fault(read.fault, true);
-  const Request& request = *read.request;
+  return answer(*read.request);
+}
+
+void Services::dispatch(soap::Service service, std::string_view body, const std::string& client,
+                        HttpServer::Respond respond) {
+  ReadResult read = parts_->reader->read(service, QByteArrayView(body.data(), qsizetype(body.size())));
+  if (!read.request) return respond(fault(read.fault, true));
+  if (parts_->router.find(service, read.request->name).cost == Router::Cost::Quick)
+    return respond(answer(*read.request));
+  read.request->client = QString::fromStdString(client);
+  auto job = [this, request = std::move(*read.request), respond]() { respond(answer(request)); };
+  if (!workers_->trySubmit(std::move(job)))
+    respond(fault(QStringLiteral("The server is busy. Please try again."), false));
+}
+
+HttpReply Services::answer(const Request& request) {
   Reply reply;
   try {
-    reply = parts_->router.find(service, request.name)(request);
+    reply = parts_->router.find(request.service, request.name).handler(request);
   } catch (const std::exception& e) {
     // Whatever the request had begun to write was rolled back with its transaction.
     log_.error(request.name + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
@@ -116,8 +157,8 @@ HttpReply Services::handle(soap::Service service, QByteArrayView body) {
 int Services::bind(const std::string& host, int port) {
   if (!http_) {
     http_ = std::make_unique<HttpServer>(
-        [this](soap::Service s, const std::string& body) {
-          return handle(s, QByteArrayView(body.data(), qsizetype(body.size())));
+        [this](soap::Service s, std::string_view body, const std::string& client, HttpServer::Respond respond) {
+          dispatch(s, body, client, std::move(respond));
         },
         [this](const QString& reason, bool client) { return fault(reason, client); });
   }
@@ -140,6 +181,8 @@ void Services::start() {
 
 void Services::stop() {
   if (http_) http_->stop();
+  // Jobs still queued answer into the stopped loops; they must be done before those go.
+  if (workers_) workers_->join();
   if (thread_.joinable()) thread_.join();
 }
 

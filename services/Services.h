@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "http/HttpServer.h"
 #include "security/Secrets.h"
+#include "security/SignInThrottle.h"
 #include "soap/Context.h"
 
 #include <QByteArrayView>
@@ -13,15 +14,21 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace services {
+
+struct Request;
+class WorkerPool;
 
 struct Config {
   QString dataDir;     // holds torvex-services.sqlite3 and outbox/
   QString contentDir;  // holds board.json, packs/ and pictures/
   QString domain;      // namespace domain; empty: the build setting
   security::PasswordCost passwordCost = security::PasswordCost::standard();
+  unsigned workers = 0;         // threads for slow requests; 0: one per core
+  std::size_t workQueue = 0;    // slow requests waiting or running at most; 0: eight per thread
   Clock clock;                                      // empty: the system clock
   std::function<void(const QString&)> logSink;      // empty: stderr
 };
@@ -43,7 +50,7 @@ class Services {
   explicit Services(Config config);
   ~Services();
 
-  // Answers one POST body sent to a service's endpoint.
+  // Answers one POST body sent to a service's endpoint, on the calling thread.
   HttpReply handle(soap::Service service, QByteArrayView body);
 
   // Binds host:port (0: a free port) and returns the port bound. Throws StartupError.
@@ -52,21 +59,31 @@ class Services {
   void run();
   // Serves on a thread of its own until stop(); returns when connections are accepted.
   void start();
+  // Stops accepting, answers the requests in hand and closes every connection, within 2 s.
   void stop();
 
   Log& log() { return log_; }
+  const security::PasswordHasher& passwords() const { return *passwords_; }
 
  private:
   HttpReply fault(const QString& reason, bool clientFault);
+  // An I/O thread's request: read here, then answered here or on the worker pool.
+  void dispatch(soap::Service service, std::string_view body, const std::string& client,
+                HttpServer::Respond respond);
+  HttpReply answer(const Request& request);
+  void openDataDir();
 
   Config config_;
   Log log_;
   std::unique_ptr<store::StorePool> stores_;
   std::unique_ptr<security::PasswordHasher> passwords_;
+  security::SignInThrottle throttle_;
   std::unique_ptr<store::Outbox> outbox_;
   std::unique_ptr<Context> context_;
   struct Parts;
   std::unique_ptr<Parts> parts_;
+  // Before the server: its connections may wait on jobs here, so it is stopped first.
+  std::unique_ptr<WorkerPool> workers_;
   std::unique_ptr<HttpServer> http_;
   std::thread thread_;
 };

@@ -36,8 +36,11 @@ else
   error("OP must be board, question or login")
 end
 
+-- Formatted in init(), once wrk has set the Host header (HTTP/1.1 wants it; nginx insists).
 local requests = {}
-for i, body in ipairs(bodies) do requests[i] = wrk.format(nil, nil, nil, body) end
+function init(args)
+  for i, body in ipairs(bodies) do requests[i] = wrk.format(nil, nil, nil, body) end
+end
 
 local n = 0
 function request()

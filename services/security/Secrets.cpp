@@ -68,6 +68,7 @@ QString PasswordHasher::hash(const QString& password) {
   const QByteArray utf8 = password.toUtf8();
   char out[crypto_pwhash_STRBYTES];
   Pass pass(*gate_);
+  ++computations_;
   if (crypto_pwhash_str(out, utf8.constData(), utf8.size(), cost_.opsLimit, cost_.memLimit) != 0)
     return QString();
   return QString::fromLatin1(out);
@@ -78,6 +79,7 @@ bool PasswordHasher::verify(const QString& hash, const QString& password) {
   const QByteArray stored = hash.toLatin1();
   const QByteArray utf8 = password.toUtf8();
   Pass pass(*gate_);
+  ++computations_;
   return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), utf8.size()) == 0;
 }
 
@@ -108,6 +110,22 @@ QByteArray tokenHash(const QString& token) {
   crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(bytes.constData()),
                      bytes.size(), nullptr, 0);
   return QByteArray(reinterpret_cast<const char*>(out), sizeof out);
+}
+
+QString temporaryPasswordHash(const QString& password) {
+  initialiseSodium();
+  const QByteArray bytes = password.toUtf8();
+  unsigned char out[32];
+  crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                     std::size_t(bytes.size()), nullptr, 0);
+  char hex[sizeof out * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, out, sizeof out);
+  return QString::fromLatin1(hex);
+}
+
+bool sameSecret(const QString& a, const QString& b) {
+  return a.size() == b.size() &&
+         sodium_memcmp(a.constData(), b.constData(), std::size_t(a.size()) * sizeof(QChar)) == 0;
 }
 
 QString temporaryPassword() {

@@ -1,13 +1,15 @@
 #pragma once
 // Passwords, session tokens and game ids.
 //
-// Passwords are kept only as argon2id hashes (libsodium crypto_pwhash_str). Tokens and game ids
+// Passwords are kept only as argon2id hashes (libsodium crypto_pwhash_str); a pending temporary
+// password as BLAKE2b (see temporaryPasswordHash). Tokens and game ids
 // are 128 random bits written as 32 lowercase hex digits; the store keeps only their BLAKE2b
 // hash, so a copy of the database hands out no working token.
 
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,12 +37,15 @@ class PasswordHasher {
   bool verify(const QString& hash, const QString& password);
   // Costs the same time as a failed verify, for addresses that have no account.
   void verifyNothing(const QString& password);
+  // argon2id computations so far (hashes and checks): what a request cost, to compare.
+  std::uint64_t computations() const { return computations_.load(); }
 
  private:
   struct Gate;
   PasswordCost cost_;
   std::unique_ptr<Gate> gate_;
   QString dummyHash_;
+  std::atomic<std::uint64_t> computations_{0};
 };
 
 // Initialises libsodium once; safe to call from any thread.
@@ -54,5 +59,11 @@ bool isTokenShaped(const QString& text);
 QByteArray tokenHash(const QString& token);
 // A temporary password: 12 characters without look-alikes (no 0/O, 1/l/I).
 QString temporaryPassword();
+// The stored form of a temporary password: BLAKE2b, as hex. Twelve random characters are
+// about 70 bits, which no guessing gets through in the day one is valid, so a fast hash is
+// enough; and sign-in checks one whether or not it is pending, at no cost worth measuring.
+QString temporaryPasswordHash(const QString& password);
+// Equal texts, compared in time that does not depend on where they differ.
+bool sameSecret(const QString& a, const QString& b);
 
 }  // namespace services::security

@@ -1,9 +1,10 @@
 #pragma once
-// What the operations share: the store, the password hasher, the mail outbox, the log, the
-// clock and the namespaces.
+// What the operations share: the store, the password hasher, the sign-in throttle, the mail
+// outbox, the log, the clock and the namespaces.
 
 #include "Log.h"
 #include "security/Secrets.h"
+#include "security/SignInThrottle.h"
 #include "store/Outbox.h"
 #include "store/StorePool.h"
 
@@ -20,6 +21,7 @@ using Clock = std::function<std::int64_t()>;
 struct Context {
   store::StorePool& stores;
   security::PasswordHasher& passwords;
+  security::SignInThrottle& throttle;
   store::Outbox& outbox;
   Log& log;
   Clock now;
@@ -31,5 +33,14 @@ struct Context {
 inline constexpr std::int64_t kGameIdleSeconds = 60 * 60;
 // A temporary password must be used within this time.
 inline constexpr std::int64_t kTemporaryPasswordSeconds = 24 * 60 * 60;
+// A session ends after a day without a request, and thirty days after sign-in at the latest.
+inline constexpr std::int64_t kSessionIdleSeconds = 24 * 60 * 60;
+inline constexpr std::int64_t kSessionLongestSeconds = 30 * 24 * 60 * 60;
+// Forgotten-password mails: at most this many to one address within the hour.
+inline constexpr int kPasswordMailsPerHour = 3;
+
+inline store::SessionCutoff liveSessions(std::int64_t now) {
+  return {now - kSessionIdleSeconds, now - kSessionLongestSeconds};
+}
 
 }  // namespace services

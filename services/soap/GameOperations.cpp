@@ -25,7 +25,6 @@ const QString kUnknownQuestion = QStringLiteral("This question was not found.");
 
 constexpr int kMaxPlayers = 4;
 constexpr qsizetype kMaxNameLength = 32;
-constexpr std::int64_t kMaxScore = 1000000;
 constexpr int kQuestionsPerPlayer = 10;
 constexpr int kHighScoreRows = 10;
 constexpr std::int64_t kMaxId = std::int64_t(1) << 53;
@@ -37,26 +36,30 @@ std::mt19937_64& random() {
   return engine;
 }
 
-// The signed-in user of a UserId, if the token is live.
-std::optional<std::int64_t> signedIn(store::Store& store, const QString& token) {
+// Who sent a request: the signed-in user and the session its UserId names.
+struct Caller {
+  std::int64_t user = 0;
+  QByteArray session;
+};
+
+// The caller of a UserId, if the token's session is live.
+std::optional<Caller> signedIn(store::Store& store, const QString& token, std::int64_t now) {
   if (!security::isTokenShaped(token)) return std::nullopt;
-  return store.sessionUser(security::tokenHash(token));
+  const QByteArray session = security::tokenHash(token);
+  const auto user = store.sessionUser(session, liveSessions(now), now);
+  if (!user) return std::nullopt;
+  return Caller{*user, session};
 }
 
-// The user's game named by a GameId; another user's game is as unknown as a made-up one.
-std::optional<store::Game> ownGame(store::Store& store, const QString& gameId, std::int64_t user) {
-  if (!security::isTokenShaped(gameId)) return std::nullopt;
-  std::optional<store::Game> game = store.gameByKey(security::tokenHash(gameId));
-  if (!game || game->userId != user) return std::nullopt;
-  return game;
-}
-
-// The game the request names, when its UserId is signed in and owns it; else the refusal.
-std::variant<store::Game, Reply> requestedGame(store::Store& store, const Request& r) {
-  const auto user = signedIn(store, r.value(QStringLiteral("UserId")));
-  if (!user) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
-  const auto game = ownGame(store, r.value(QStringLiteral("GameId")), *user);
-  if (!game) return resultOnly(r, result::UnknownGame, kUnknownGame);
+// The game the request names, when its UserId is signed in and its session started the game;
+// else the refusal. Another session's game is as unknown as a made-up one.
+std::variant<store::Game, Reply> requestedGame(store::Store& store, const Request& r, std::int64_t now) {
+  const auto caller = signedIn(store, r.value(QStringLiteral("UserId")), now);
+  if (!caller) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
+  const QString gameId = r.value(QStringLiteral("GameId"));
+  std::optional<store::Game> game;
+  if (security::isTokenShaped(gameId)) game = store.gameByKey(security::tokenHash(gameId), liveSessions(now));
+  if (!game || game->sessionHash != caller->session) return resultOnly(r, result::UnknownGame, kUnknownGame);
   return *game;
 }
 
@@ -124,9 +127,10 @@ void GameOperations::registerOn(Router& router) {
 Reply GameOperations::gameInProgress(const Request& r) {
   auto store = c_.stores.acquire();
   soap::ReplyWriter w(r.ns, QStringLiteral("GameInProgressRs"));
-  const auto user = signedIn(*store, r.value(QStringLiteral("UserId")));
-  if (!user) return finish(w, result::NotSignedIn, kNotSignedIn);
-  const bool running = store->hasActiveGame(*user, c_.now() - kGameIdleSeconds);
+  const std::int64_t now = c_.now();
+  const auto caller = signedIn(*store, r.value(QStringLiteral("UserId")), now);
+  if (!caller) return finish(w, result::NotSignedIn, kNotSignedIn);
+  const bool running = store->hasActiveGame(caller->session, now - kGameIdleSeconds);
   w.element(QStringLiteral("IsGameInProgress"), running ? QStringLiteral("true") : QStringLiteral("false"));
   return running ? finish(w, result::GameInProgress, kInProgress)
                  : finish(w, result::Ok, QStringLiteral("No game is in progress."));
@@ -135,14 +139,14 @@ Reply GameOperations::gameInProgress(const Request& r) {
 Reply GameOperations::startNewGame(const Request& r) {
   auto store = c_.stores.acquire();
   auto tx = store->begin();
-  const auto user = signedIn(*store, r.value(QStringLiteral("UserId")));
-  if (!user) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
   const std::int64_t now = c_.now();
-  if (store->hasActiveGame(*user, now - kGameIdleSeconds))
+  const auto caller = signedIn(*store, r.value(QStringLiteral("UserId")), now);
+  if (!caller) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
+  if (store->hasActiveGame(caller->session, now - kGameIdleSeconds))
     return resultOnly(r, result::GameInProgress, kInProgress);
-  store->endOpenGames(*user, now);  // idle ones: an hour without requests ended them
+  store->endOpenGames(caller->session, now);  // idle ones: an hour without requests ended them
   const QString gameId = security::randomToken();
-  store->insertGame(security::tokenHash(gameId), *user, now);
+  store->insertGame(security::tokenHash(gameId), caller->user, caller->session, now);
   tx.commit();
   soap::ReplyWriter w(r.ns, QStringLiteral("StartNewGameRs"));
   w.element(QStringLiteral("GameId"), gameId);
@@ -163,6 +167,8 @@ Reply GameOperations::loadPlayers(const Request& r) {
     const qsizetype length = fields::length(name);
     if (length < 1 || length > kMaxNameLength || fields::hasControlCharacters(name))
       return resultOnly(r, result::BadField, QStringLiteral("Every player needs a name of 1 to 32 characters."));
+    if (fields::isInvisible(name))
+      return resultOnly(r, result::BadField, QStringLiteral("A player's name needs a character that can be seen."));
     if (names.contains(name))
       return resultOnly(r, result::BadField, QStringLiteral("Every player needs a different name."));
     names.append(name);
@@ -170,14 +176,15 @@ Reply GameOperations::loadPlayers(const Request& r) {
 
   auto store = c_.stores.acquire();
   auto tx = store->begin();
+  const std::int64_t now = c_.now();
   const QString gameId = r.value(QStringLiteral("GameId"));
   std::optional<store::Game> game;
-  if (security::isTokenShaped(gameId)) game = store->gameByKey(security::tokenHash(gameId));
+  if (security::isTokenShaped(gameId)) game = store->gameByKey(security::tokenHash(gameId), liveSessions(now));
   if (!game) return resultOnly(r, result::UnknownGame, kUnknownGame);
   if (game->ended) return resultOnly(r, result::GameOver, kGameOver);
   if (game->scoresRecorded) return resultOnly(r, result::ScoresRecorded, kScoresRecorded);
   store->setPlayers(game->id, names);
-  store->touchGame(game->id, c_.now());
+  store->touchGame(game->id, now);
   tx.commit();
   return resultOnly(r, result::Ok, QStringLiteral("The players are ready."));
 }
@@ -185,7 +192,7 @@ Reply GameOperations::loadPlayers(const Request& r) {
 Reply GameOperations::getUserAvailablePack(const Request& r) {
   auto store = c_.stores.acquire();
   soap::ReplyWriter w(r.ns, QStringLiteral("GetUserAvailablePackRs"));
-  if (!signedIn(*store, r.value(QStringLiteral("UserId"))))
+  if (!signedIn(*store, r.value(QStringLiteral("UserId")), c_.now()))
     return finish(w, result::NotSignedIn, kNotSignedIn);
   for (const store::Category& c : store->categories()) {
     w.begin(QStringLiteral("AvailablePack"));
@@ -199,7 +206,8 @@ Reply GameOperations::getUserAvailablePack(const Request& r) {
 Reply GameOperations::startGameSession(const Request& r) {
   auto store = c_.stores.acquire();
   auto tx = store->begin();
-  auto requested = requestedGame(*store, r);
+  const std::int64_t now = c_.now();
+  auto requested = requestedGame(*store, r, now);
   if (auto* refusal = std::get_if<Reply>(&requested)) return std::move(*refusal);
   const store::Game* game = &std::get<store::Game>(requested);
   if (game->ended) return resultOnly(r, result::GameOver, kGameOver);
@@ -211,6 +219,7 @@ Reply GameOperations::startGameSession(const Request& r) {
   if (categoryElements.empty())
     return resultOnly(r, result::BadField, QStringLiteral("Please choose at least one category."));
   std::vector<std::int64_t> pool;
+  QHash<std::int64_t, std::int64_t> ceilings;  // question id: the most it can earn
   QSet<std::int64_t> chosen;
   for (const Node* e : categoryElements) {
     const auto id = fields::wholeNumber(e->text, 1, kMaxId);
@@ -218,8 +227,10 @@ Reply GameOperations::startGameSession(const Request& r) {
       return resultOnly(r, result::BadField, QStringLiteral("One of the chosen categories does not exist."));
     if (chosen.contains(*id)) continue;
     chosen.insert(*id);
-    const auto ids = store->questionSetIds(*id);
-    pool.insert(pool.end(), ids.begin(), ids.end());
+    for (const auto& [question, ceiling] : store->questionSetCeilings(*id)) {
+      pool.push_back(question);
+      ceilings.insert(question, ceiling);
+    }
   }
   const qsizetype players = store->players(game->id).size();
   if (players == 0) return resultOnly(r, result::NoPlayers, kNoPlayers);
@@ -231,7 +242,11 @@ Reply GameOperations::startGameSession(const Request& r) {
   } else {
     questions = drawQuestions(std::move(pool), std::size_t(players) * kQuestionsPerPlayer);
   }
-  store->touchGame(game->id, c_.now());
+  // The scores of this game can be no more than these questions could award.
+  std::int64_t maxScore = 0;
+  for (std::int64_t id : questions) maxScore += ceilings.value(id);
+  store->setMaxScore(game->id, maxScore);
+  store->touchGame(game->id, now);
   tx.commit();
 
   soap::ReplyWriter w(r.ns, QStringLiteral("StartGameSessionRs"));
@@ -277,11 +292,12 @@ Reply GameOperations::getQuestion(const Request& r) {
 Reply GameOperations::endGame(const Request& r) {
   auto store = c_.stores.acquire();
   auto tx = store->begin();
-  auto requested = requestedGame(*store, r);
+  const std::int64_t now = c_.now();
+  auto requested = requestedGame(*store, r, now);
   if (auto* refusal = std::get_if<Reply>(&requested)) return std::move(*refusal);
   const store::Game* game = &std::get<store::Game>(requested);
   // Ending a game that has ended already succeeds too: the game is over either way.
-  if (!game->ended) store->endGame(game->id, c_.now());
+  if (!game->ended) store->endGame(game->id, now);
   tx.commit();
   return resultOnly(r, result::Ok, QStringLiteral("The game has ended."));
 }
@@ -289,31 +305,34 @@ Reply GameOperations::endGame(const Request& r) {
 Reply GameOperations::updateHighScores(const Request& r) {
   auto store = c_.stores.acquire();
   auto tx = store->begin();
-  const auto user = signedIn(*store, r.value(QStringLiteral("UserId")));
-  if (!user) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
-  // The upload names no game: the scores belong to the user's game that has not ended.
-  const auto game = store->openGame(*user);
+  const std::int64_t now = c_.now();
+  const auto caller = signedIn(*store, r.value(QStringLiteral("UserId")), now);
+  if (!caller) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
+  // The upload names no game: the scores belong to the session's game that has not ended.
+  const auto game = store->openGame(caller->session);
   if (!game) return resultOnly(r, result::UnknownGame, kNoOpenGame);
   if (game->scoresRecorded) return resultOnly(r, result::ScoresRecorded, kScoresRecorded);
   const QStringList players = store->players(game->id);
   if (players.isEmpty()) return resultOnly(r, result::NoPlayers, kNoPlayers);
 
+  // One score for each player loaded, by name, none above what the game could award.
   const auto records = r.records(QStringLiteral("PlayerScore"));
-  if (records.empty() || records.size() > std::size_t(players.size()))
-    return resultOnly(r, result::BadField, QStringLiteral("There must be one score for each player."));
+  if (records.size() != std::size_t(players.size()))
+    return resultOnly(r, result::ScoresRefused, QStringLiteral("There must be one score for each player of this game."));
   QStringList seen;
   std::vector<std::int64_t> scores;
   for (const Node* record : records) {
     const QString name = r.value(*record, QStringLiteral("PlayerName"));
     if (!players.contains(name) || seen.contains(name))
-      return resultOnly(r, result::BadField, QStringLiteral("Every score must name a different player of this game."));
-    const auto score = fields::wholeNumber(r.value(*record, QStringLiteral("Score")), 0, kMaxScore);
+      return resultOnly(r, result::ScoresRefused, QStringLiteral("Every score must name a different player of this game."));
+    const auto score = fields::wholeNumber(r.value(*record, QStringLiteral("Score")), 0, game->maxScore);
     if (!score)
-      return resultOnly(r, result::BadField, QStringLiteral("Every score must be a whole number from 0 to 1000000."));
+      return resultOnly(r, result::ScoresRefused,
+                        QStringLiteral("Every score must be a whole number from 0 to %1, the most this game could award.")
+                            .arg(game->maxScore));
     seen.append(name);
     scores.push_back(*score);
   }
-  const std::int64_t now = c_.now();
   for (qsizetype i = 0; i < seen.size(); ++i) store->insertHighScore(game->id, seen[i], scores[i], now);
   store->markScoresRecorded(game->id);
   store->touchGame(game->id, now);
@@ -324,7 +343,7 @@ Reply GameOperations::updateHighScores(const Request& r) {
 Reply GameOperations::getHighScores(const Request& r) {
   auto store = c_.stores.acquire();
   soap::ReplyWriter w(r.ns, QStringLiteral("GetHighScoresRs"));
-  if (!signedIn(*store, r.value(QStringLiteral("UserId"))))
+  if (!signedIn(*store, r.value(QStringLiteral("UserId")), c_.now()))
     return finish(w, result::NotSignedIn, kNotSignedIn);
   // Records first and the ResultSet last: the game counts the children to find the records.
   for (const store::HighScore& h : store->bestScores(kHighScoreRows)) {

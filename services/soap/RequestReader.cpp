@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include <string_view>
+
 namespace services {
 
 const Node* Node::child(const QString& childNs, const QString& childName) const {
@@ -34,12 +36,55 @@ RequestReader::RequestReader(const QString& domain, QSet<QString> securityReques
 
 namespace {
 
-enum class Parse { Ok, NotXml, Doctype, TooDeep };
+enum class Parse { Ok, NotXml, Doctype, TooDeep, TooManyAttributes, Attributes };
+
+// One pass over the raw bytes: false when a start tag holds more than kMaxAttributes
+// attributes. Comments, CDATA and processing instructions are skipped; a DOCTYPE ends the scan,
+// since the reader refuses it at once.
+bool fewAttributesPerTag(std::string_view text) {
+  std::size_t at = 0;
+  const auto skipPast = [&](std::string_view end) {
+    const std::size_t found = text.find(end, at);
+    at = found == std::string_view::npos ? text.size() : found + end.size();
+  };
+  while ((at = text.find('<', at)) != std::string_view::npos) {
+    const std::string_view rest = text.substr(++at);
+    if (rest.starts_with("!--")) {
+      skipPast("-->");
+    } else if (rest.starts_with("![CDATA[")) {
+      skipPast("]]>");
+    } else if (rest.starts_with("!")) {
+      return true;
+    } else if (rest.starts_with("?")) {
+      skipPast("?>");
+    } else {
+      int attributes = 0;
+      char quote = 0;
+      for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '=') {
+          if (++attributes > RequestReader::kMaxAttributes) return false;
+        } else if (c == '>') {
+          break;
+        }
+      }
+    }
+  }
+  return true;
+}
 
 // Builds the element tree. Open elements stay put while their children are added, so the
 // pointers on the stack stay valid.
-Parse parse(QByteArrayView body, Node& root) {
-  QXmlStreamReader xml(body.toByteArray());
+Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
+  if (!fewAttributesPerTag(std::string_view(body.data(), std::size_t(body.size())))) return Parse::TooManyAttributes;
+  // One reader per thread: setting one up costs about as much as reading a small request.
+  thread_local QXmlStreamReader xml;
+  xml.clear();
+  xml.addData(body.toByteArray());
   std::vector<Node*> open;
   bool seenRoot = false;
   while (!xml.atEnd()) {
@@ -59,6 +104,10 @@ Parse parse(QByteArrayView body, Node& root) {
         }
         node->ns = xml.namespaceUri().toString();
         node->name = xml.name().toString();
+        // Inside the Body only values count: an attribute there is a request the services
+        // would misread. (Namespace declarations are not attributes to the reader.)
+        const bool inBody = open.size() >= 2 && open[1]->name == QLatin1String("Body") && open[1]->ns == envelopeNs;
+        if (inBody && !xml.attributes().isEmpty()) return Parse::Attributes;
         open.push_back(node);
         break;
       }
@@ -75,6 +124,25 @@ Parse parse(QByteArrayView body, Node& root) {
   return xml.hasError() || !seenRoot ? Parse::NotXml : Parse::Ok;
 }
 
+// Why a body that could not be read was refused; "" when it was read.
+QString refusal(Parse parsed) {
+  switch (parsed) {
+    case Parse::Ok:
+      return {};
+    case Parse::Doctype:
+      return QStringLiteral("A DOCTYPE is not accepted.");
+    case Parse::TooDeep:
+      return QStringLiteral("The request is nested too deeply.");
+    case Parse::TooManyAttributes:
+      return QStringLiteral("An element carries too many attributes.");
+    case Parse::Attributes:
+      return QStringLiteral("Attributes are not accepted on request elements.");
+    case Parse::NotXml:
+      break;
+  }
+  return QStringLiteral("The request is not well-formed XML.");
+}
+
 }  // namespace
 
 ReadResult RequestReader::read(soap::Service service, QByteArrayView body) const {
@@ -84,19 +152,8 @@ ReadResult RequestReader::read(soap::Service service, QByteArrayView body) const
     return result;
   }
   Node root;
-  switch (parse(body, root)) {
-    case Parse::Ok:
-      break;
-    case Parse::Doctype:
-      result.fault = QStringLiteral("A DOCTYPE is not accepted.");
-      return result;
-    case Parse::TooDeep:
-      result.fault = QStringLiteral("The request is nested too deeply.");
-      return result;
-    case Parse::NotXml:
-      result.fault = QStringLiteral("The request is not well-formed XML.");
-      return result;
-  }
+  result.fault = refusal(parse(body, envelopeNs_, root));
+  if (!result.fault.isEmpty()) return result;
   const Node* bodyNode = root.ns == envelopeNs_ && root.name == QLatin1String("Envelope")
                              ? root.child(envelopeNs_, QStringLiteral("Body"))
                              : nullptr;
@@ -115,7 +172,7 @@ ReadResult RequestReader::read(soap::Service service, QByteArrayView body) const
     result.fault = QStringLiteral("Unknown request element.");
     return result;
   }
-  Request r{service, ns, request.name, std::move(request)};
+  Request r{service, ns, request.name, std::move(request), {}};
   result.request = std::move(r);
   return result;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Reads a request body into the one request element of a SOAP 1.1 envelope, or says why it
-// cannot: too large, not well-formed, a DOCTYPE, nested too deeply, not an envelope, or an
-// unknown request element.
+// cannot: too large, not well-formed, a DOCTYPE, nested too deeply, attributes inside the Body,
+// not an envelope, or an unknown request element. Every check costs time linear in the body.
 //
 // The body is read with QXmlStreamReader into a small tree of its own rather than a DOM:
 // values are kept exactly as sent (QDom of Qt 6.4 drops text made only of blanks, and a player
@@ -36,6 +36,7 @@ struct Request {
   QString ns;    // the service namespace
   QString name;  // the request element's local name, such as "LoginRq"
   Node element;  // the request element
+  QString client;  // the client's address, for the slow requests (the sign-in throttle counts by it)
 
   // Text of the first child `child` (service namespace) of the request; "" when missing.
   QString value(const QString& child) const { return value(element, child); }
@@ -54,6 +55,9 @@ class RequestReader {
  public:
   static constexpr qsizetype kMaxBody = 256 * 1024;
   static constexpr int kMaxDepth = 32;
+  // Per element, namespace declarations included: the XML reader's duplicate check is
+  // quadratic, so a tag with more is refused before it gets there.
+  static constexpr int kMaxAttributes = 16;
 
   // `domain`: the namespace domain; then the request element names each service knows.
   RequestReader(const QString& domain, QSet<QString> securityRequests, QSet<QString> gameRequests);

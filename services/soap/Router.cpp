@@ -4,11 +4,11 @@
 
 namespace services {
 
-void Router::add(soap::Service service, const QString& requestName, Handler handler) {
-  (service == soap::Service::Security ? security_ : game_).insert(requestName, std::move(handler));
+void Router::add(soap::Service service, const QString& requestName, Handler handler, Cost cost) {
+  (service == soap::Service::Security ? security_ : game_).insert(requestName, {std::move(handler), cost});
 }
 
-const Router::Handler& Router::find(soap::Service service, const QString& requestName) const {
+const Router::Route& Router::find(soap::Service service, const QString& requestName) const {
   const auto& table = service == soap::Service::Security ? security_ : game_;
   const auto it = table.constFind(requestName);
   if (it == table.constEnd()) throw std::logic_error("no handler for a known request");

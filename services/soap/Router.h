@@ -21,14 +21,20 @@ struct Reply {
 class Router {
  public:
   using Handler = std::function<Reply(const Request&)>;
+  // Slow work (password hashing, files synced to disk) runs on the worker pool.
+  enum class Cost { Quick, Slow };
+  struct Route {
+    Handler handler;
+    Cost cost = Cost::Quick;
+  };
 
-  void add(soap::Service service, const QString& requestName, Handler handler);
-  // The handler for a request read by RequestReader (so the name is known); never null.
-  const Handler& find(soap::Service service, const QString& requestName) const;
+  void add(soap::Service service, const QString& requestName, Handler handler, Cost cost = Cost::Quick);
+  // The route of a request read by RequestReader (so the name is known).
+  const Route& find(soap::Service service, const QString& requestName) const;
   QSet<QString> names(soap::Service service) const;
 
  private:
-  QHash<QString, Handler> security_, game_;
+  QHash<QString, Route> security_, game_;
 };
 
 }  // namespace services

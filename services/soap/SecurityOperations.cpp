@@ -19,6 +19,12 @@ const QString kPasswordSent =
     QStringLiteral("If this address belongs to a Torvex account, a new password is on its way.");
 const QString kServiceError =
     QStringLiteral("The service could not complete the request. Please try again.");
+const QString kAccountLocked = QStringLiteral(
+    "Too many failed sign-ins to this account. Please wait 15 minutes and try again.");
+const QString kAddressLocked = QStringLiteral(
+    "Too many failed sign-ins from this address. Please wait 15 minutes and try again.");
+// Compared against when no temporary password is pending, so that the work is the same.
+const QString kNoTemporaryPassword = QString(64, QLatin1Char('-'));
 
 constexpr qsizetype kMinPassword = 6;
 constexpr qsizetype kMaxPassword = 128;
@@ -27,11 +33,12 @@ constexpr qsizetype kMaxPassword = 128;
 
 void SecurityOperations::registerOn(Router& router) {
   const auto s = soap::Service::Security;
-  router.add(s, QStringLiteral("LoginRq"), [this](const Request& r) { return login(r); });
+  const auto slow = Router::Cost::Slow;
+  router.add(s, QStringLiteral("LoginRq"), [this](const Request& r) { return login(r); }, slow);
   router.add(s, QStringLiteral("LogoutRq"), [this](const Request& r) { return logout(r); });
-  router.add(s, QStringLiteral("RegisterRq"), [this](const Request& r) { return registerUser(r); });
+  router.add(s, QStringLiteral("RegisterRq"), [this](const Request& r) { return registerUser(r); }, slow);
   router.add(s, QStringLiteral("ForgotPasswordRq"),
-             [this](const Request& r) { return forgotPassword(r); });
+             [this](const Request& r) { return forgotPassword(r); }, slow);
 }
 
 Reply SecurityOperations::login(const Request& r) {
@@ -40,25 +47,55 @@ Reply SecurityOperations::login(const Request& r) {
   if (email.isEmpty() || password.isEmpty() || fields::length(password) > kMaxPassword)
     return resultOnly(r, result::SignInRefused, kSignInRefused);
 
-  std::optional<store::User> user = c_.stores.acquire()->userByEmailKey(fields::emailKey(email));
-  // The hashing runs with no connection held: it is the slow part.
-  bool ok = false, usedTemporary = false;
-  if (!user) {
-    c_.passwords.verifyNothing(password);  // as slow as a wrong password
-  } else {
+  const QString account = fields::emailKey(email);
+  const std::int64_t now = c_.now();
+  switch (c_.throttle.check(account, r.client, now)) {
+    case security::SignInThrottle::Verdict::AccountLocked:
+      return resultOnly(r, result::SignInThrottled, kAccountLocked);
+    case security::SignInThrottle::Verdict::AddressLocked:
+      return resultOnly(r, result::SignInThrottled, kAddressLocked);
+    case security::SignInThrottle::Verdict::Open:
+      break;
+  }
+
+  const std::optional<store::User> user = c_.stores.acquire()->userByEmailKey(account);
+  // One argon2id check and one temporary-password check, whatever the account holds (or
+  // whether there is one): the time taken tells nothing. No connection is held meanwhile.
+  const bool pending = user && !user->tempHash.isEmpty() && user->tempExpires > now;
+  const bool temporaryOk = security::sameSecret(security::temporaryPasswordHash(password),
+                                                pending ? user->tempHash : kNoTemporaryPassword);
+  bool ok = false;
+  if (user) {
     ok = c_.passwords.verify(user->passwordHash, password);
-    if (!ok && !user->tempHash.isEmpty() && user->tempExpires > c_.now()) {
-      ok = usedTemporary = c_.passwords.verify(user->tempHash, password);
+  } else {
+    c_.passwords.verifyNothing(password);
+  }
+  const bool usedTemporary = !ok && pending && temporaryOk;
+  if (!ok && !usedTemporary) {
+    c_.throttle.failed(account, r.client, now);
+    return resultOnly(r, result::SignInRefused, kSignInRefused);
+  }
+  c_.throttle.succeeded(account);
+
+  // Signing in with the temporary password makes it the password, kept as argon2id like any.
+  QString newHash;
+  if (usedTemporary) {
+    newHash = c_.passwords.hash(password);
+    if (newHash.isEmpty()) {
+      c_.log.error(QStringLiteral("LoginRq: the password could not be hashed"));
+      return resultOnly(r, result::ServiceError, kServiceError);
     }
   }
-  if (!ok) return resultOnly(r, result::SignInRefused, kSignInRefused);
-
   const QString token = security::randomToken();
   {
     auto store = c_.stores.acquire();
     auto tx = store->begin();
-    if (usedTemporary) store->promoteTemporaryPassword(user->id);
-    store->insertSession(security::tokenHash(token), user->id, c_.now());
+    store->endExpiredSessions(liveSessions(now), now);
+    // One session per account: a new sign-in (a password change included) ends the others,
+    // and with them their games, so a window closed mid-game blocks nothing.
+    store->endSessionsOf(user->id, now);
+    if (usedTemporary) store->setPassword(user->id, newHash);
+    store->insertSession(security::tokenHash(token), user->id, now);
     tx.commit();
   }
   soap::ReplyWriter w(r.ns, QStringLiteral("LoginRs"));
@@ -72,7 +109,7 @@ Reply SecurityOperations::logout(const Request& r) {
   if (security::isTokenShaped(token)) {
     auto store = c_.stores.acquire();
     auto tx = store->begin();
-    store->deleteSession(security::tokenHash(token));
+    store->endSession(security::tokenHash(token), c_.now());
     tx.commit();
   }
   return resultOnly(r, result::Ok, kLoggedOut);
@@ -104,17 +141,23 @@ Reply SecurityOperations::forgotPassword(const Request& r) {
   const QString email = r.value(QStringLiteral("EmailAddress"));
   if (!fields::isEmailShaped(email)) return resultOnly(r, result::BadField, kBadEmail);
 
-  // The same work and the same reply whether or not the address has an account.
-  const QString temporary = security::temporaryPassword();
-  const QString hash = c_.passwords.hash(temporary);
+  // The same reply whether or not the address has an account, and whether or not its mail
+  // limit is reached.
   auto store = c_.stores.acquire();
   const std::optional<store::User> user = store->userByEmailKey(fields::emailKey(email));
   if (!user) return resultOnly(r, result::Ok, kPasswordSent);
-  if (hash.isEmpty()) {
-    c_.log.error(QStringLiteral("ForgotPasswordRq: the password could not be hashed"));
-    return resultOnly(r, result::ServiceError, kServiceError);
-  }
+  const std::int64_t now = c_.now();
+  const std::int64_t hourAgo = now - 60 * 60;
+  const auto limitReached = [&] {
+    if (store->passwordMailsSince(user->id, hourAgo) < kPasswordMailsPerHour) return false;
+    c_.log.info(QStringLiteral("ForgotPasswordRq: no mail, the address had its %1 this hour")
+                    .arg(kPasswordMailsPerHour));
+    return true;
+  };
+  if (limitReached()) return resultOnly(r, result::Ok, kPasswordSent);
 
+  // The mail is written (and synced) before the store is locked for writing.
+  const QString temporary = security::temporaryPassword();
   const QString body =
       QStringLiteral(
           "Hello,\r\n\r\nSomeone asked for a new Torvex password for this address.\r\n"
@@ -130,7 +173,13 @@ Reply SecurityOperations::forgotPassword(const Request& r) {
   }
   try {
     auto tx = store->begin();
-    store->setTemporaryPassword(user->id, hash, c_.now() + kTemporaryPasswordSeconds);
+    if (limitReached()) {  // a request at the same moment took the last one
+      c_.outbox.discard(prepared);
+      return resultOnly(r, result::Ok, kPasswordSent);
+    }
+    store->setTemporaryPassword(user->id, security::temporaryPasswordHash(temporary),
+                                now + kTemporaryPasswordSeconds);
+    store->notePasswordMail(user->id, now, hourAgo);
     tx.commit();
   } catch (...) {
     c_.outbox.discard(prepared);

@@ -150,6 +150,10 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
+  // A deleted or replaced database file still takes writes, which are then lost: refuse them.
+  int moved = 0;
+  if (sqlite3_file_control(c_.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+    throw DatabaseError("the database file has been deleted or moved", SQLITE_READONLY_DBMOVED);
   c_.exec("COMMIT");
   done_ = true;
 }

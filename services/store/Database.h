@@ -89,7 +89,8 @@ class Connection {
   sqlite3* db_ = nullptr;
 };
 
-// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless commit() ran.
+// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless commit() ran. commit()
+// throws when the database file is no longer where it was opened.
 class Transaction {
  public:
   explicit Transaction(Connection& c);

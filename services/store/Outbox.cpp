@@ -5,7 +5,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace services::store {
 
@@ -20,11 +25,20 @@ QString headerValue(QString v) {
 }
 }  // namespace
 
+bool makePrivateDirectories(const QString& path) {
+  const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+  QString at;
+  for (const QString& part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    at += QLatin1Char('/') + part;
+    if (::mkdir(QFile::encodeName(at).constData(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return QFileInfo(absolute).isDir();
+}
+
 Outbox::Outbox(QString directory) : dir_(std::move(directory)) {}
 
 QString Outbox::prepare(const QString& to, const QString& subject, const QString& body) {
-  if (!QDir().mkpath(dir_)) return QString();
-  QFile::setPermissions(dir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  if (!makePrivateDirectories(dir_)) return QString();
   const QString name = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-")) +
                        security::randomToken().left(12) + QStringLiteral(".eml");
   const QString path = dir_ + QLatin1Char('/') + name + kPending;

@@ -6,6 +6,10 @@
 
 namespace services::store {
 
+// Makes the directory and any missing parent, each readable by the owner alone (0700); those
+// that exist are left as they are. False when it is not a directory in the end.
+bool makePrivateDirectories(const QString& path);
+
 class Outbox {
  public:
   explicit Outbox(QString directory);

@@ -87,6 +87,31 @@ CREATE TABLE answers(
   PRIMARY KEY(set_id, role, position),
   FOREIGN KEY(set_id, role) REFERENCES questions(set_id, role) ON DELETE CASCADE) WITHOUT ROWID;
 )sql",
+    R"sql(
+-- Sessions expire: after a day without a request, and a month after sign-in at the latest.
+ALTER TABLE sessions ADD COLUMN last_seen INTEGER NOT NULL DEFAULT 0;
+UPDATE sessions SET last_seen = created;
+CREATE INDEX sessions_by_user ON sessions(user_id);
+CREATE INDEX sessions_by_last_seen ON sessions(last_seen);
+CREATE INDEX sessions_by_created ON sessions(created);
+
+-- A game belongs to the session that started it and ends with it. Games of older builds
+-- belong to none, so they end here.
+ALTER TABLE games ADD COLUMN session_hash BLOB;
+ALTER TABLE games ADD COLUMN max_score INTEGER;   -- what its question session could award
+UPDATE games SET ended = last_active WHERE ended IS NULL;
+CREATE INDEX games_by_session ON games(session_hash, ended);
+
+-- Temporary passwords are kept as BLAKE2b now (they are long and random); the pending ones
+-- of older builds are argon2id, so they are dropped: ask again.
+UPDATE users SET temp_hash = NULL, temp_expires = NULL;
+
+-- Forgotten-password mails sent, for the limit per address.
+CREATE TABLE password_mails(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  sent    INTEGER NOT NULL);
+CREATE INDEX password_mails_by_user ON password_mails(user_id, sent);
+)sql",
 };
 
 int userVersion(Connection& db) {

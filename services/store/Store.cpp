@@ -23,26 +23,40 @@ Store::Store(const QString& path, bool migrateSchema) : db_(path) {
       "INSERT INTO users(email, email_key, password_hash, created) VALUES(?1, ?2, ?3, ?4) "
       "ON CONFLICT(email_key) DO NOTHING RETURNING id");
   setTemp_ = d.prepare("UPDATE users SET temp_hash = ?2, temp_expires = ?3 WHERE id = ?1");
-  promoteTemp_ = d.prepare(
-      "UPDATE users SET password_hash = temp_hash, temp_hash = NULL, temp_expires = NULL "
-      "WHERE id = ?1 AND temp_hash IS NOT NULL");
+  setPassword_ = d.prepare(
+      "UPDATE users SET password_hash = ?2, temp_hash = NULL, temp_expires = NULL WHERE id = ?1");
+  passwordMails_ = d.prepare("SELECT count(*) FROM password_mails WHERE user_id = ?1 AND sent > ?2");
+  forgetMails_ = d.prepare("DELETE FROM password_mails WHERE user_id = ?1 AND sent < ?2");
+  noteMail_ = d.prepare("INSERT INTO password_mails(user_id, sent) VALUES(?1, ?2)");
 
-  insertSession_ = d.prepare("INSERT INTO sessions(token_hash, user_id, created) VALUES(?1, ?2, ?3)");
-  sessionUser_ = d.prepare("SELECT user_id FROM sessions WHERE token_hash = ?1");
-  deleteSession_ = d.prepare("DELETE FROM sessions WHERE token_hash = ?1");
+  insertSession_ = d.prepare(
+      "INSERT INTO sessions(token_hash, user_id, created, last_seen) VALUES(?1, ?2, ?3, ?3)");
+  sessionUser_ = d.prepare(
+      "SELECT user_id, last_seen FROM sessions WHERE token_hash = ?1 AND last_seen > ?2 AND created > ?3");
+  touchSession_ = d.prepare("UPDATE sessions SET last_seen = ?2 WHERE token_hash = ?1");
+  // Sessions are picked by token (?1), by user (?2), or as ended by time (?3, ?4); unbound
+  // parameters are NULL and pick none.
+  endPickedGames_ = d.prepare(
+      "UPDATE games SET ended = ?5 WHERE ended IS NULL AND session_hash IN (SELECT token_hash "
+      "FROM sessions WHERE token_hash = ?1 OR user_id = ?2 OR last_seen <= ?3 OR created <= ?4)");
+  endPickedSessions_ = d.prepare(
+      "DELETE FROM sessions WHERE token_hash = ?1 OR user_id = ?2 OR last_seen <= ?3 OR created <= ?4");
 
   hasActiveGame_ = d.prepare(
-      "SELECT 1 FROM games WHERE user_id = ?1 AND ended IS NULL AND last_active > ?2 LIMIT 1");
-  endOpenGames_ = d.prepare("UPDATE games SET ended = ?2 WHERE user_id = ?1 AND ended IS NULL");
+      "SELECT 1 FROM games WHERE session_hash = ?1 AND ended IS NULL AND last_active > ?2 LIMIT 1");
+  endOpenGames_ = d.prepare("UPDATE games SET ended = ?2 WHERE session_hash = ?1 AND ended IS NULL");
   insertGame_ = d.prepare(
-      "INSERT INTO games(key_hash, user_id, started, last_active) VALUES(?1, ?2, ?3, ?3) "
-      "RETURNING id");
+      "INSERT INTO games(key_hash, user_id, session_hash, started, last_active) "
+      "VALUES(?1, ?2, ?3, ?4, ?4) RETURNING id");
   gameByKey_ = d.prepare(
-      "SELECT id, user_id, last_active, ended IS NOT NULL, scores_recorded FROM games "
-      "WHERE key_hash = ?1");
+      "SELECT g.id, g.user_id, g.last_active, g.ended IS NOT NULL OR NOT EXISTS("
+      "SELECT 1 FROM sessions s WHERE s.token_hash = g.session_hash AND s.last_seen > ?2 "
+      "AND s.created > ?3), g.scores_recorded, g.session_hash, g.max_score FROM games g "
+      "WHERE g.key_hash = ?1");
   openGame_ = d.prepare(
-      "SELECT id, user_id, last_active, 0, scores_recorded FROM games "
-      "WHERE user_id = ?1 AND ended IS NULL ORDER BY started DESC, id DESC LIMIT 1");
+      "SELECT id, user_id, last_active, 0, scores_recorded, session_hash, max_score FROM games "
+      "WHERE session_hash = ?1 AND ended IS NULL ORDER BY started DESC, id DESC LIMIT 1");
+  setMaxScore_ = d.prepare("UPDATE games SET max_score = ?2 WHERE id = ?1");
   touchGame_ = d.prepare("UPDATE games SET last_active = ?2 WHERE id = ?1");
   endGame_ = d.prepare("UPDATE games SET ended = ?2 WHERE id = ?1 AND ended IS NULL");
   deletePlayers_ = d.prepare("DELETE FROM players WHERE game_id = ?1");
@@ -63,6 +77,12 @@ Store::Store(const QString& path, bool migrateSchema) : db_(path) {
       "SELECT 1 FROM question_sets s WHERE s.category_id = c.id AND s.active)");
   questionSetIds_ = d.prepare(
       "SELECT id FROM question_sets WHERE category_id = ?1 AND active ORDER BY id");
+  questionSetCeilings_ = d.prepare(
+      "SELECT s.id, m.points + max(b.points, r.points, 10) FROM question_sets s "
+      "JOIN questions m ON m.set_id = s.id AND m.role = 0 "
+      "JOIN questions r ON r.set_id = s.id AND r.role = 1 "
+      "JOIN questions b ON b.set_id = s.id AND b.role = 2 "
+      "WHERE s.category_id = ?1 AND s.active ORDER BY s.id");
   questionSetHead_ = d.prepare(
       "SELECT bonus_action, bonus_points, redemption_action, redemption_points "
       "FROM question_sets WHERE id = ?1");
@@ -118,43 +138,90 @@ void Store::setTemporaryPassword(std::int64_t userId, const QString& hash, std::
   s->bind(1, userId).bind(2, hash).bind(3, expires).run();
 }
 
-void Store::promoteTemporaryPassword(std::int64_t userId) {
-  Use s(promoteTemp_);
-  s->bind(1, userId).run();
+void Store::setPassword(std::int64_t userId, const QString& hash) {
+  Use s(setPassword_);
+  s->bind(1, userId).bind(2, hash).run();
 }
+
+int Store::passwordMailsSince(std::int64_t userId, std::int64_t since) {
+  Use s(passwordMails_);
+  s->bind(1, userId).bind(2, since);
+  return s->step() ? int(s->integer(0)) : 0;
+}
+
+void Store::notePasswordMail(std::int64_t userId, std::int64_t now, std::int64_t forgetBefore) {
+  {
+    Use s(forgetMails_);
+    s->bind(1, userId).bind(2, forgetBefore).run();
+  }
+  Use s(noteMail_);
+  s->bind(1, userId).bind(2, now).run();
+}
+
+// ---- sessions
 
 void Store::insertSession(const QByteArray& tokenHash, std::int64_t userId, std::int64_t now) {
   Use s(insertSession_);
   s->bind(1, tokenHash).bind(2, userId).bind(3, now).run();
 }
 
-std::optional<std::int64_t> Store::sessionUser(const QByteArray& tokenHash) {
-  Use s(sessionUser_);
-  s->bind(1, tokenHash);
-  if (!s->step()) return std::nullopt;
-  return s->integer(0);
+std::optional<std::int64_t> Store::sessionUser(const QByteArray& tokenHash, SessionCutoff live,
+                                               std::int64_t now) {
+  std::int64_t user = 0, lastSeen = 0;
+  {
+    Use s(sessionUser_);
+    s->bind(1, tokenHash).bind(2, live.seenAfter).bind(3, live.signedInAfter);
+    if (!s->step()) return std::nullopt;
+    user = s->integer(0);
+    lastSeen = s->integer(1);
+  }
+  // A minute is fine enough for a day's idle limit, and spares a write on most requests.
+  if (now - lastSeen >= 60) {
+    Use s(touchSession_);
+    s->bind(1, tokenHash).bind(2, now).run();
+  }
+  return user;
 }
 
-void Store::deleteSession(const QByteArray& tokenHash) {
-  Use s(deleteSession_);
-  s->bind(1, tokenHash).run();
+void Store::endSession(const QByteArray& tokenHash, std::int64_t now) {
+  endSessions([&](Statement& s) { s.bind(1, tokenHash); }, now);
+}
+
+void Store::endSessionsOf(std::int64_t userId, std::int64_t now) {
+  endSessions([&](Statement& s) { s.bind(2, userId); }, now);
+}
+
+void Store::endExpiredSessions(SessionCutoff live, std::int64_t now) {
+  endSessions([&](Statement& s) { s.bind(3, live.seenAfter).bind(4, live.signedInAfter); }, now);
+}
+
+void Store::endSessions(const std::function<void(Statement&)>& pick, std::int64_t now) {
+  {
+    Use s(endPickedGames_);
+    pick(*s);
+    s->bind(5, now).run();
+  }
+  Use s(endPickedSessions_);
+  pick(*s);
+  s->run();
 }
 
 // ---- games
 
-bool Store::hasActiveGame(std::int64_t userId, std::int64_t activeSince) {
+bool Store::hasActiveGame(const QByteArray& sessionHash, std::int64_t activeSince) {
   Use s(hasActiveGame_);
-  s->bind(1, userId).bind(2, activeSince);
+  s->bind(1, sessionHash).bind(2, activeSince);
   return s->step();
 }
 
-void Store::endOpenGames(std::int64_t userId, std::int64_t now) {
+void Store::endOpenGames(const QByteArray& sessionHash, std::int64_t now) {
   Use s(endOpenGames_);
-  s->bind(1, userId).bind(2, now).run();
+  s->bind(1, sessionHash).bind(2, now).run();
 }
 
-std::int64_t Store::insertGame(const QByteArray& keyHash, std::int64_t userId, std::int64_t now) {
-  insertGame_.bind(1, keyHash).bind(2, userId).bind(3, now);
+std::int64_t Store::insertGame(const QByteArray& keyHash, std::int64_t userId,
+                               const QByteArray& sessionHash, std::int64_t now) {
+  insertGame_.bind(1, keyHash).bind(2, userId).bind(3, sessionHash).bind(4, now);
   return returnedId(insertGame_);
 }
 
@@ -166,22 +233,29 @@ Game readGame(Statement& s) {
   g.lastActive = s.integer(2);
   g.ended = s.integer(3) != 0;
   g.scoresRecorded = s.integer(4) != 0;
+  g.sessionHash = s.blob(5);
+  g.maxScore = s.integer(6);
   return g;
 }
 }  // namespace
 
-std::optional<Game> Store::gameByKey(const QByteArray& keyHash) {
+std::optional<Game> Store::gameByKey(const QByteArray& keyHash, SessionCutoff live) {
   Use s(gameByKey_);
-  s->bind(1, keyHash);
+  s->bind(1, keyHash).bind(2, live.seenAfter).bind(3, live.signedInAfter);
   if (!s->step()) return std::nullopt;
   return readGame(*s);
 }
 
-std::optional<Game> Store::openGame(std::int64_t userId) {
+std::optional<Game> Store::openGame(const QByteArray& sessionHash) {
   Use s(openGame_);
-  s->bind(1, userId);
+  s->bind(1, sessionHash);
   if (!s->step()) return std::nullopt;
   return readGame(*s);
+}
+
+void Store::setMaxScore(std::int64_t gameId, std::int64_t maxScore) {
+  Use s(setMaxScore_);
+  s->bind(1, gameId).bind(2, maxScore).run();
 }
 
 void Store::touchGame(std::int64_t gameId, std::int64_t now) {
@@ -254,6 +328,14 @@ std::vector<std::int64_t> Store::questionSetIds(std::int64_t categoryId) {
   s->bind(1, categoryId);
   std::vector<std::int64_t> out;
   while (s->step()) out.push_back(s->integer(0));
+  return out;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> Store::questionSetCeilings(std::int64_t categoryId) {
+  Use s(questionSetCeilings_);
+  s->bind(1, categoryId);
+  std::vector<std::pair<std::int64_t, std::int64_t>> out;
+  while (s->step()) out.emplace_back(s->integer(0), s->integer(1));
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,12 +25,20 @@ struct User {
   std::int64_t tempExpires = 0;
 };
 
+// Which sessions are live: seen after `seenAfter` and signed in after `signedInAfter`.
+struct SessionCutoff {
+  std::int64_t seenAfter = 0;
+  std::int64_t signedInAfter = 0;
+};
+
 struct Game {
   std::int64_t id = 0;
   std::int64_t userId = 0;
   std::int64_t lastActive = 0;
-  bool ended = false;
+  bool ended = false;  // ended, or its session has
   bool scoresRecorded = false;
+  QByteArray sessionHash;  // the session that started it
+  std::int64_t maxScore = 0;  // the most its question session could award; 0 before one
 };
 
 struct Category {
@@ -78,21 +87,32 @@ class Store {
   std::optional<std::int64_t> insertUser(const QString& email, const QString& emailKey,
                                          const QString& passwordHash, std::int64_t now);
   void setTemporaryPassword(std::int64_t userId, const QString& hash, std::int64_t expires);
-  // The pending temporary password becomes the password.
-  void promoteTemporaryPassword(std::int64_t userId);
+  // Sets the password and drops a pending temporary one.
+  void setPassword(std::int64_t userId, const QString& hash);
+  // Forgotten-password mails sent to the user after `since`.
+  int passwordMailsSince(std::int64_t userId, std::int64_t since);
+  // Notes a mail sent now, forgetting the user's mails from before `forgetBefore`.
+  void notePasswordMail(std::int64_t userId, std::int64_t now, std::int64_t forgetBefore);
 
+  // ---- sessions. Ending a session ends the games it started.
   void insertSession(const QByteArray& tokenHash, std::int64_t userId, std::int64_t now);
-  std::optional<std::int64_t> sessionUser(const QByteArray& tokenHash);
-  void deleteSession(const QByteArray& tokenHash);
+  // The user of a live session; notes that it was seen now.
+  std::optional<std::int64_t> sessionUser(const QByteArray& tokenHash, SessionCutoff live, std::int64_t now);
+  void endSession(const QByteArray& tokenHash, std::int64_t now);
+  void endSessionsOf(std::int64_t userId, std::int64_t now);
+  // Removes the sessions that are no longer live.
+  void endExpiredSessions(SessionCutoff live, std::int64_t now);
 
   // ---- games
-  bool hasActiveGame(std::int64_t userId, std::int64_t activeSince);
-  // Ends the user's games that are still open (they have all gone idle by then).
-  void endOpenGames(std::int64_t userId, std::int64_t now);
-  std::int64_t insertGame(const QByteArray& keyHash, std::int64_t userId, std::int64_t now);
-  std::optional<Game> gameByKey(const QByteArray& keyHash);
-  // The user's newest game that has not ended.
-  std::optional<Game> openGame(std::int64_t userId);
+  bool hasActiveGame(const QByteArray& sessionHash, std::int64_t activeSince);
+  // Ends the session's games that are still open (they have all gone idle by then).
+  void endOpenGames(const QByteArray& sessionHash, std::int64_t now);
+  std::int64_t insertGame(const QByteArray& keyHash, std::int64_t userId, const QByteArray& sessionHash,
+                          std::int64_t now);
+  std::optional<Game> gameByKey(const QByteArray& keyHash, SessionCutoff live);
+  // The session's newest game that has not ended.
+  std::optional<Game> openGame(const QByteArray& sessionHash);
+  void setMaxScore(std::int64_t gameId, std::int64_t maxScore);
   void touchGame(std::int64_t gameId, std::int64_t now);
   void endGame(std::int64_t gameId, std::int64_t now);
   void setPlayers(std::int64_t gameId, const QStringList& names);
@@ -108,6 +128,10 @@ class Store {
   std::vector<Category> categories();
   bool categoryAvailable(std::int64_t categoryId);
   std::vector<std::int64_t> questionSetIds(std::int64_t categoryId);
+  // The active question sets of a category with the most a player can earn on each: the
+  // question's points and then the best of its bonus question, its redemption question and a
+  // rating of 10.
+  std::vector<std::pair<std::int64_t, std::int64_t>> questionSetCeilings(std::int64_t categoryId);
   std::optional<QuestionSet> questionSet(std::int64_t id);
 
   // Content loading: everything is keyed by name so that loading the same packs again keeps
@@ -122,15 +146,18 @@ class Store {
 
  private:
   std::int64_t upsertReturningId(Statement& upsert, Statement& select);
+  // Ends the sessions `pick` binds the parameters for, and their games.
+  void endSessions(const std::function<void(Statement&)>& pick, std::int64_t now);
 
   Connection db_;
-  Statement userByEmailKey_, insertUser_, setTemp_, promoteTemp_;
-  Statement insertSession_, sessionUser_, deleteSession_;
-  Statement hasActiveGame_, endOpenGames_, insertGame_, gameByKey_, openGame_, touchGame_,
-      endGame_, deletePlayers_, insertPlayer_, players_;
+  Statement userByEmailKey_, insertUser_, setTemp_, setPassword_, passwordMails_, forgetMails_,
+      noteMail_;
+  Statement insertSession_, sessionUser_, touchSession_, endPickedGames_, endPickedSessions_;
+  Statement hasActiveGame_, endOpenGames_, insertGame_, gameByKey_, openGame_, setMaxScore_,
+      touchGame_, endGame_, deletePlayers_, insertPlayer_, players_;
   Statement insertHighScore_, markScores_, bestScores_;
-  Statement categories_, categoryAvailable_, questionSetIds_, questionSetHead_, questions_,
-      answers_;
+  Statement categories_, categoryAvailable_, questionSetIds_, questionSetCeilings_, questionSetHead_,
+      questions_, answers_;
   Statement upsertPicture_, pictureId_, upsertCategory_, categoryId_, upsertSet_, setId_,
       deleteQuestions_, insertQuestion_, insertAnswer_;
 };

@@ -1,10 +1,13 @@
 // Both programs as a person runs them: the torvex-services program started on its own, and the
-// game talking to it over loopback, from the intro to signing out; then the services restarted
-// on the same data, and the account still there.
+// game talking to it over loopback. An account from the intro to signing out and across a restart
+// of the services; whole games from the new-game button to the high-score table.
 
-#include "app/StageDriver.h"
+#include "AppTestUtil.h"
+#include "Person.h"
+#include "StageDriver.h"
 
 #include "display/Stage.h"
+#include "display/TextField.h"
 #include "text/TextInput.h"
 
 #include <QProcess>
@@ -51,29 +54,6 @@ class ServicesProgram {
   int port_ = 0;
 };
 
-class Player {
- public:
-  explicit Player(StageDriver& d) : d_(d) {}
-  MainTimeline& m() { return d_.main(); }
-  bool panelShown() { return m().NotificationImg->visible && m().CloseNotificationBtn->visible; }
-  bool waitForFrame(int f) { return d_.pumpUntil([&] { return m().currentFrame() == f; }, 15000); }
-  bool waitForPanel() { return d_.pumpUntil([&] { return panelShown(); }, 15000); }
-  void fill(const QString& input, const QString& text) {
-    std::dynamic_pointer_cast<rt::TextInput>(d_.instance(input))->setText(QString());
-    d_.type(input, text);
-  }
-  void signIn(const QString& email, const QString& password) {
-    fill(QStringLiteral("EmailAddressTxtBx1"), email);
-    fill(QStringLiteral("PasswordTxtBx1"), password);
-    ASSERT_TRUE(d_.tap(QStringLiteral("LoginBtn")));
-    ASSERT_TRUE(waitForFrame(5)) << "not signed in";
-    ASSERT_TRUE(m().LoggedIn);
-  }
-
- private:
-  StageDriver& d_;
-};
-
 TEST(GameAndServices, AnAccountFromSignUpToSignOutSurvivesARestartOfTheServices) {
   QTemporaryDir dir;
   const QString data = dir.path() + QStringLiteral("/data");
@@ -83,20 +63,14 @@ TEST(GameAndServices, AnAccountFromSignUpToSignOutSurvivesARestartOfTheServices)
     ServicesProgram services(data);
     ASSERT_GT(services.port(), 0) << services.output().toStdString();
     StageDriver d(services.settings());
-    Player p(d);
+    Person p(d);
     d.start();
     d.toSignIn();
 
-    ASSERT_TRUE(d.tap(QStringLiteral("SignUpNowBtn")));
-    p.fill(QStringLiteral("EmailAddressTxtBx3"), email);
-    p.fill(QStringLiteral("PasswordTxtBx2"), password);
-    p.fill(QStringLiteral("ReEnterPasswordTxtBx"), password);
-    ASSERT_TRUE(d.tap(QStringLiteral("SignMeUpDalvaneBtn")));
-    ASSERT_TRUE(p.waitForPanel());
-    EXPECT_EQ(p.m().currentFrame(), 2) << "a new account leads back to the sign-in screen";
-    ASSERT_TRUE(d.tap(QStringLiteral("CloseNotificationBtn")));
-
+    p.signUp(email, password);  // a new account leads back to the sign-in screen
     p.signIn(email, password);
+    ASSERT_TRUE(p.waitForFrame(5)) << "not signed in";
+    ASSERT_TRUE(p.m().LoggedIn);
     ASSERT_TRUE(d.tap(QStringLiteral("HighScoresBtn")));
     EXPECT_EQ(p.m().currentFrame(), 10);
     ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
@@ -104,7 +78,7 @@ TEST(GameAndServices, AnAccountFromSignUpToSignOutSurvivesARestartOfTheServices)
 
     ASSERT_TRUE(d.tap(QStringLiteral("LogOutBtn")));
     ASSERT_TRUE(p.waitForFrame(2));
-    ASSERT_TRUE(p.waitForPanel());
+    ASSERT_TRUE(p.waitFor([&] { return p.m().CloseNotificationBtn->visible; }));
     EXPECT_EQ(p.m().DynamicTxt->text.get(), QStringLiteral("You have been logged out from Torvex."));
     EXPECT_FALSE(p.m().LoggedIn);
   }
@@ -112,11 +86,159 @@ TEST(GameAndServices, AnAccountFromSignUpToSignOutSurvivesARestartOfTheServices)
     ServicesProgram services(data);
     ASSERT_GT(services.port(), 0) << services.output().toStdString();
     StageDriver d(services.settings());
-    Player p(d);
+    Person p(d);
     d.start();
     d.toSignIn();
     p.signIn(email.toUpper(), password);  // addresses are compared without letter case
+    ASSERT_TRUE(p.waitForFrame(5)) << "not signed in";
+    EXPECT_TRUE(p.m().LoggedIn);
   }
+}
+
+
+// ---- whole games -------------------------------------------------------------------------------
+
+struct Seat {
+  QString name;
+  QString coin;
+};
+
+class WholeGames : public ::testing::Test {
+ protected:
+  WholeGames() : services(dir.path() + QStringLiteral("/data")), d(services.settings()), p(d) {}
+  void SetUp() override {
+    ASSERT_GT(services.port(), 0) << services.output().toStdString();
+    d.start();
+    d.toSignIn();
+    p.signUp(QStringLiteral("crew@torvex.example"), QStringLiteral("orbit-42"));
+    p.signIn(QStringLiteral("crew@torvex.example"), QStringLiteral("orbit-42"));
+    ASSERT_TRUE(p.waitForFrame(5)) << "not signed in";
+  }
+
+  MainTimeline& m() { return d.main(); }
+  void shot(const QString& stage) {
+    if (screenshots) d.screenshot(QStringLiteral("e2e-game-") + stage);
+  }
+  bool tapOption(int k) { return d.tap(QStringLiteral("option%1Txt").arg(k % 3 + 1)); }
+
+  // From the main menu: the panel, the players, two categories, and the session's questions in.
+  void setUpGame(const QList<Seat>& seats, bool actions) {
+    ASSERT_TRUE(d.tap(QStringLiteral("NewGameBtn")));
+    ASSERT_TRUE(p.waitFor([&] { return m().GameConfigurationImg->visible && !p.busy(); })) << "no new game";
+    EXPECT_TRUE(m().p1hImg->visible && m().QuizH->visible && m().OneHourH->visible) << "a panel that starts afresh";
+    EXPECT_EQ(m().NumberOfPlayers, 1);
+    ASSERT_TRUE(d.tap(QStringLiteral("Player%1Img").arg(seats.size())));
+    if (actions) ASSERT_TRUE(d.tap(QStringLiteral("ActionBtn")));
+    ASSERT_TRUE(d.tap(QStringLiteral("TenQuestionsBtn")));
+    shot(QStringLiteral("1-panel"));
+    ASSERT_TRUE(d.tap(QStringLiteral("GameConfigurationCloseBtn")));
+    ASSERT_EQ(m().currentFrame(), 8);
+
+    for (int i = 0; i < seats.size(); ++i) {
+      if (i == seats.size() - 1) shot(QStringLiteral("2-players"));
+      p.insertPlayer(seats[i].coin, seats[i].name);
+    }
+    // The board screen with the category list over it, and the board read.
+    ASSERT_TRUE(p.waitFor([&] { return p.listShown() && !p.busy(); })) << "no category list";
+    EXPECT_EQ(m().currentFrame(), 6);
+    EXPECT_EQ(m().shuffledPoints.size(), m().PointCount);
+    EXPECT_GT(m().PointCount, 1);
+    EXPECT_TRUE(m().SelectedCategories.isEmpty());
+    p.tapRow(0);
+    p.tapRow(1);
+    ASSERT_EQ(m().SelectedCategories.size(), 2);
+    shot(QStringLiteral("3-categories"));
+    const int sessions = traceCount(QStringLiteral("Category Ids Generated."));
+    ASSERT_TRUE(d.tap(QStringLiteral("InsertPackBtn")));
+    ASSERT_TRUE(p.waitFor([&] { return traceCount(QStringLiteral("Category Ids Generated.")) == sessions + 1; }));
+    EXPECT_FALSE(p.listShown());
+    EXPECT_EQ(m().QuestionId.size(), seats.size() * 10);
+  }
+
+  // Turns until the game ends by itself: Go, the cloud beside the coin, an answer, the follow-up
+  // round. The answers go round the options, so some are right and some wrong.
+  void playToTheEnd() {
+    for (int turn = 0; turn < 100; ++turn) {
+      ASSERT_TRUE(d.tap(QStringLiteral("GoBtn"))) << "no Go button at turn " << turn;
+      if (m().GameOverImg->visible) return;
+      if (turn == 0) shot(QStringLiteral("4-board"));
+      const QString coin = m().PlayNames.value(m().CurrentPlayer).value(1).toString() + QStringLiteral("B");
+      ASSERT_TRUE(d.tap(d.instance(coin)->x >= 650 ? QStringLiteral("Cloud2") : QStringLiteral("Cloud")));
+      if (m().GameOverImg->visible) return;
+      ASSERT_TRUE(p.waitFor([&] { return m().questionTxt->x == 150 && !p.busy(); })) << "no question at turn " << turn;
+      d.advance(0);  // the picture decodes
+      if (turn == 0) shot(QStringLiteral("5-question"));
+
+      ASSERT_TRUE(tapOption(turn));
+      if (turn == 0) shot(QStringLiteral("6-answer"));
+      d.advance(3000);
+      const QString round = m().GameState;
+      if (round == QLatin1String("BonusQuestion") || round == QLatin1String("Redemption")) {
+        if (turn < 2) shot(QStringLiteral("7-follow-up-") + round);
+        ASSERT_TRUE(tapOption(turn + 1));
+        d.advance(3000);
+      } else if (round == QLatin1String("Bonus") || round == QLatin1String("RedemptionAction")) {
+        if (turn < 2) shot(QStringLiteral("7-rating-") + round);
+        ASSERT_TRUE(d.tap(QStringLiteral("n%1").arg(turn % 10 + 1)));
+      } else {
+        FAIL() << "no follow-up round after the answer at turn " << turn;
+      }
+      ASSERT_TRUE(m().GameState.isEmpty());
+    }
+    FAIL() << "the game did not end";
+  }
+
+  // The ranking stands, the scores went up and the game was ended on the server; then the table.
+  void checkTheEnd(int players) {
+    EXPECT_EQ(m().QuestionsClicks, players * 10);
+    ASSERT_TRUE(p.waitFor([&] { return m().GameID.isEmpty() && !p.busy(); })) << "the game was not ended";
+    const Rows ranked = m().PlayNames.mid(0, players);
+    for (int i = 1; i < players; ++i) EXPECT_GE(ranked[i - 1][2].toInt(), ranked[i][2].toInt());
+    EXPECT_TRUE(m().questionTxt->text.get().startsWith(QStringLiteral(" 1    ") + ranked[0][0].toString()));
+    EXPECT_TRUE(m().GameOverImg->visible);
+    shot(QStringLiteral("8-ranking"));
+
+    ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+    ASSERT_TRUE(p.waitForFrame(5));
+    ASSERT_TRUE(d.tap(QStringLiteral("HighScoresBtn")));
+    ASSERT_TRUE(p.waitForFrame(10));
+    shot(QStringLiteral("9-high-scores"));
+    QStringList table;
+    for (int r = 1; r <= 5; ++r)
+      table << std::dynamic_pointer_cast<rt::TextField>(d.instance(QStringLiteral("nameLbl%1").arg(r)))->text.get() +
+                   QLatin1Char('=') +
+                   std::dynamic_pointer_cast<rt::TextField>(d.instance(QStringLiteral("scoreLbl%1").arg(r)))->text.get();
+    for (const Row& player : ranked)
+      EXPECT_TRUE(table.contains(player[0].toString() + QLatin1Char('=') + player[2].toString()))
+          << player[0].toString().toStdString() << " not in " << table.join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+    ASSERT_TRUE(p.waitForFrame(5));
+  }
+
+  QTemporaryDir dir;
+  ServicesProgram services;
+  Recording recording;
+  StageDriver d;
+  Person p;
+  bool screenshots = false;
+};
+
+TEST_F(WholeGames, AQuizGameAloneThenAnActionGameForThreeInTheSameSignIn) {
+  screenshots = true;
+  setUpGame({{QStringLiteral("Ada"), QStringLiteral("Yellow")}}, false);
+  playToTheEnd();
+  checkTheEnd(1);
+  screenshots = false;
+
+  const auto firstList = m().touchList;
+  setUpGame({{QStringLiteral("Bo"), QStringLiteral("Red")},
+             {QStringLiteral("Cy"), QStringLiteral("Blue")},
+             {QStringLiteral("Dee"), QStringLiteral("Green")}},
+            true);
+  EXPECT_NE(m().touchList, firstList) << "a new list for the new game";
+  EXPECT_EQ(traceCount(QStringLiteral("Points on map generated")), 2) << "a new board for the new game";
+  playToTheEnd();
+  checkTheEnd(3);
 }
 
 }  // namespace

@@ -32,32 +32,18 @@ TEST(CommandLine, BadArgumentsAreRefused) {
 
 TEST(CommandLine, ServesOnTheGivenAddressAndStopsCleanlyOnSigterm) {
   QTemporaryDir dir;
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(TORVEX_SERVICES_BINARY, {"--listen", "127.0.0.1:0", "--data-dir", dir.path() + "/data"});
-  QString out;
-  int port = 0;
-  const QRegularExpression listening("listening on http://127\\.0\\.0\\.1:(\\d+)");
-  for (int i = 0; i < 100 && port == 0 && p.state() != QProcess::NotRunning; ++i) {
-    p.waitForReadyRead(100);
-    out += p.readAll();
-    if (const auto m = listening.match(out); m.hasMatch()) port = m.captured(1).toInt();
-  }
-  ASSERT_GT(port, 0) << out.toStdString();
+  Program p(dir.path() + "/data");
+  ASSERT_GT(p.port(), 0) << p.output().toStdString();
 
-  httplib::Client c("127.0.0.1", port);
-  const QByteArray body = soap::requestTemplate(Service::Game, "GetBoardRq", {}).toUtf8();
-  const auto res = c.Post(soap::endpointPath(Service::Game).toStdString(), body.constData(),
-                          std::size_t(body.size()), "text/xml");
-  ASSERT_TRUE(res);
-  EXPECT_EQ(res->status, 200);
-  EXPECT_NE(res->body.find(">R00<"), std::string::npos);
+  const auto [status, body] = p.post(Service::Game, soap::requestTemplate(Service::Game, "GetBoardRq", {}).toUtf8());
+  EXPECT_EQ(status, 200);
+  EXPECT_NE(body.find(">R00<"), std::string::npos);
   EXPECT_TRUE(QFile::exists(dir.path() + "/data/torvex-services.sqlite3"));
 
-  ::kill(pid_t(p.processId()), SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(10000));
-  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(p.exitCode(), 0);
+  ::kill(p.pid(), SIGTERM);
+  ASSERT_TRUE(p.process().waitForFinished(10000));
+  EXPECT_EQ(p.process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.process().exitCode(), 0);
 }
 
 TEST(CommandLine, ABusyPortIsReportedNotCrashedOn) {

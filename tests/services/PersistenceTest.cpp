@@ -20,17 +20,19 @@ TEST(Persistence, ARestartKeepsAccountsSessionsGamesAndHighScores) {
   {
     Harness h(data);
     ann = h.signedInUser("ann@example.org", "secret-1");
-    h.gameWithPlayers(ann, {"Ann", "Bob"});
-    ASSERT_EQ(h.updateHighScores(ann, {{"Ann", "42"}, {"Bob", "17"}}).code(), "R00");
+    const QString game = h.gameWithPlayers(ann, {"Ann", "Bob"});
     categories = h.categoryIds(ann);
+    ASSERT_EQ(h.startSession(ann, game, {categories.first()}, "0").code(), "R00");
+    ASSERT_EQ(h.updateHighScores(ann, {{"Ann", "42"}, {"Bob", "17"}}).code(), "R00");
   }
   Harness h(data);
-  EXPECT_EQ(h.login("ANN@example.org", "secret-1").code(), "R00");
-  EXPECT_EQ(h.registerUser("ann@example.org", "secret-1").code(), "R03");
   EXPECT_EQ(h.gameInProgress(ann).code(), "R10");   // the token and the game both survived
-  EXPECT_EQ(h.updateHighScores(ann, {{"Ann", "1"}}).code(), "R08");
+  EXPECT_EQ(h.updateHighScores(ann, {{"Ann", "1"}, {"Bob", "1"}}).code(), "R08");
   EXPECT_EQ(h.categoryIds(ann), categories);       // content ids are stable across loads
-  const SoapReply best = h.highScores(ann);
+  const SoapReply again = h.login("ANN@example.org", "secret-1");
+  EXPECT_EQ(again.code(), "R00");
+  EXPECT_EQ(h.registerUser("ann@example.org", "secret-1").code(), "R03");
+  const SoapReply best = h.highScores(again.text({"UserId"}));
   ASSERT_EQ(best.records("PlayerScore").size(), 2);
   EXPECT_EQ(best.textOf(best.records("PlayerScore")[0], "Score"), "42");
 }

@@ -111,6 +111,14 @@ TEST_F(Protocol, BodiesThatAreNoRequestGetAClientFault) {
       {"nested too deeply", Service::Game,
        envelope(kEnv, "<g:GetBoardRq xmlns:g=\"" + gam + "\">" + QString("<a>").repeated(5000) +
                             QString("</a>").repeated(5000) + "</g:GetBoardRq>")},
+      {"an attribute on a request value", Service::Security,
+       envelope(kEnv, "<s:LogoutRq xmlns:s=\"" + sec + "\"><s:UserId s:as=\"admin\">x</s:UserId></s:LogoutRq>")},
+      // The XML reader checks attributes for duplicates pairwise: thousands must not reach it.
+      {"attributes by the ten thousand", Service::Game, [&] {
+         QString attributes;
+         for (int i = 0; i < 26000; ++i) attributes += QString(" a%1='%1'").arg(i);
+         return envelope(kEnv, "<g:GetBoardRq xmlns:g=\"" + gam + "\"" + attributes + "/>");
+       }()},
   };
   for (const Case& c : cases) expectClientFault(h.postRaw(c.service, c.body), c.what);
   EXPECT_EQ(h.board().code(), "R00");  // and the server answers on

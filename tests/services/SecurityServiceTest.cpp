@@ -142,6 +142,29 @@ TEST_F(ForgottenPassword, TemporaryPasswordExpiresAfterADay) {
   EXPECT_EQ(h.login("gus@example.org", "old-password").code(), "R00");
 }
 
+TEST_F(ForgottenPassword, AtMostThreeMailsAnHourToAnAddressAndTheReplyNeverTells) {
+  h.registerUser("ivy@example.org", "old-password");
+  const SoapReply first = h.forgotPassword("ivy@example.org");
+  QStringList mails = outbox();
+  ASSERT_EQ(mails.size(), 1);
+  QString newest = mails.first();
+  for (int i = 0; i < 4; ++i) {
+    const SoapReply again = h.forgotPassword("IVY@example.org");
+    EXPECT_EQ(again.code(), first.code());
+    EXPECT_EQ(again.message(), first.message());
+    for (const QString& mail : outbox()) {
+      if (!mails.contains(mail)) mails.append(newest = mail);
+    }
+  }
+  EXPECT_EQ(mails.size(), 3);
+  // The requests past the limit changed nothing: the last mail's password is the one that works.
+  EXPECT_EQ(h.login("ivy@example.org", temporaryPasswordIn(newest)).code(), "R00");
+
+  h.now += 60 * 60 + 1;
+  h.forgotPassword("ivy@example.org");
+  EXPECT_EQ(outbox().size(), 4);
+}
+
 TEST_F(SecurityService, NoPasswordOrTokenReachesTheLog) {
   const QString password = "very-secret-words";
   h.registerUser("hal@example.org", password);

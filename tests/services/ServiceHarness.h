@@ -7,16 +7,29 @@
 #include "xml/SafeXml.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,8 +67,9 @@ inline const QString kDefaultContent = services::defaultContentDir();
 
 class Harness {
  public:
-  // A started server. `dataDir` empty: a fresh temporary one.
-  explicit Harness(QString dataDir = {}, QString contentDir = kDefaultContent) {
+  // A started server. `dataDir` empty: a fresh temporary one. `tweak` may change the config.
+  explicit Harness(QString dataDir = {}, QString contentDir = kDefaultContent,
+                   const std::function<void(services::Config&)>& tweak = {}) {
     if (dataDir.isEmpty()) {
       tmp_ = std::make_unique<QTemporaryDir>();
       dataDir = tmp_->path() + QStringLiteral("/data");
@@ -70,6 +84,7 @@ class Harness {
       std::lock_guard lock(logMutex_);
       log_.append(line);
     };
+    if (tweak) tweak(config);
     server_ = std::make_unique<services::Services>(std::move(config));
     port_ = server_->bind("127.0.0.1", 0);
     server_->start();
@@ -87,6 +102,7 @@ class Harness {
 
   int port() const { return port_; }
   const QString& dataDir() const { return dataDir_; }
+  services::Services& server() { return *server_; }
   QStringList logLines() {
     std::lock_guard lock(logMutex_);
     return log_;
@@ -222,6 +238,140 @@ class Harness {
   std::unique_ptr<httplib::Client> client_;
   std::mutex logMutex_;
   QStringList log_;
+};
+
+// A request body the way the game sends it, for clients that write HTTP by hand.
+inline QByteArray envelope(Service service, const QString& requestName, const Values& values = {}) {
+  QStringList children;
+  for (const auto& [name, value] : values) children.append(name);
+  QDomDocument doc = soap::fromTemplate(soap::requestTemplate(service, requestName, children));
+  std::map<QString, int> seen;
+  for (const auto& [name, value] : values)
+    soap::setText(soap::payload(doc), soap::serviceNamespace(service), name, value, seen[name]++);
+  return doc.toByteArray(-1);
+}
+
+// One whole HTTP/1.1 POST of `body` to a service, with extra header lines if any.
+inline std::string httpPost(Service service, const QByteArray& body, const std::string& extraHeaders = {}) {
+  return "POST " + soap::endpointPath(service).toStdString() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+         "Content-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extraHeaders +
+         "\r\n" + body.toStdString();
+}
+
+// A client that writes whatever bytes a test wants, at whatever pace: the misbehaving clients.
+class RawClient {
+ public:
+  explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(std::uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~RawClient() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  bool connected() const { return connected_; }
+  // False once the server has closed (or reset) the connection.
+  bool send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+  }
+  void shutdownWrite() { ::shutdown(fd_, SHUT_WR); }
+  // Waits up to `timeout` for bytes; appends them to received(). False when nothing came.
+  bool receive(std::chrono::milliseconds timeout) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, int(timeout.count())) <= 0) return false;
+    char buffer[65536];
+    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      closed_ = true;
+      return false;
+    }
+    received_.append(buffer, std::size_t(n));
+    return true;
+  }
+  // Reads until the server closes the connection or `timeout` passes; true when it closed.
+  bool readUntilClosed(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!closed_ && std::chrono::steady_clock::now() < end) receive(std::chrono::milliseconds(50));
+    return closed_;
+  }
+  // Reads until `text` has arrived or `timeout` passes.
+  bool readUntil(std::string_view text, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (received_.find(text) == std::string::npos && !closed_ && std::chrono::steady_clock::now() < end)
+      receive(std::chrono::milliseconds(50));
+    return received_.find(text) != std::string::npos;
+  }
+  // "400" for a reply that starts "HTTP/1.1 400 Bad Request".
+  std::string status() const { return received_.size() >= 12 ? received_.substr(9, 3) : std::string(); }
+  const std::string& received() const { return received_; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  bool connected_ = false, closed_ = false;
+  std::string received_;
+};
+
+// The torvex-services program on a free loopback port, started as a user starts it.
+class Program {
+ public:
+  explicit Program(const QString& dataDir) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(TORVEX_SERVICES_BINARY, {"--listen", "127.0.0.1:0", "--data-dir", dataDir});
+    const QRegularExpression listening("listening on http://127\\.0\\.0\\.1:(\\d+)");
+    for (int i = 0; i < 200 && port_ == 0 && process_.state() != QProcess::NotRunning; ++i) {
+      process_.waitForReadyRead(100);
+      output_ += process_.readAll();
+      if (const auto m = listening.match(output_); m.hasMatch()) port_ = m.captured(1).toInt();
+    }
+  }
+  ~Program() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+
+  int port() const { return port_; }
+  pid_t pid() const { return pid_t(process_.processId()); }
+  QProcess& process() { return process_; }
+  QString output() {
+    output_ += process_.readAll();
+    return output_;
+  }
+  // A line of /proc/PID/status in KiB, such as "VmHWM" (the peak resident memory); -1 if gone.
+  long statusKiB(const char* field) const {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid()));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(field)),
+                                  QRegularExpression::MultilineOption);
+    const auto m = line.match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? m.captured(1).toLong() : -1;
+  }
+  // Posts a body with the httplib client: the reply's status and body ({0, ""} when none came).
+  std::pair<int, std::string> post(Service service, const QByteArray& body) const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(10, 0);
+    const auto res = c.Post(soap::endpointPath(service).toStdString(), body.constData(),
+                            std::size_t(body.size()), "text/xml");
+    if (!res) return {0, {}};
+    return {res->status, res->body};
+  }
+
+ private:
+  QProcess process_;
+  QString output_;
+  int port_ = 0;
 };
 
 }  // namespace svc

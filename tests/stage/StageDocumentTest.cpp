@@ -2,7 +2,7 @@
 // the frames where the code reaches it, of the kind the code expects; and a screenshot of every
 // screen for people to look at.
 
-#include "app/StageDriver.h"
+#include "StageDriver.h"
 
 #include "display/Stage.h"
 #include "display/StageDocument.h"

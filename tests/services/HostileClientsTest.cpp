@@ -1,0 +1,451 @@
+// torvex-services against hostile clients, on loopback: floods, slow and idle connections,
+// stopping with them connected, pipelining and framing tricks, password guessing, old
+// sessions, forged scores and files others could read. Each test is bounded in time and in
+// what it sends; memory is read from /proc of the program.
+
+#include "ServiceHarness.h"
+
+#include "store/Database.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <thread>
+
+namespace svc {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr long kMemoryLimitKiB = 100 * 1024;
+
+QByteArray boardBody() { return envelope(Service::Game, "GetBoardRq"); }
+
+std::string requestStart(const std::string& method = "POST") {
+  return method + " " + soap::endpointPath(Service::Game).toStdString() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+}
+
+// A chunked body of `size` bytes in 4 KiB chunks, with its last chunk.
+std::string chunked(std::size_t size) {
+  std::string out;
+  for (; size >= 4096; size -= 4096) out += "1000\r\n" + std::string(4096, 'x') + "\r\n";
+  return out + "0\r\n\r\n";
+}
+
+// Sends `head`, then `filler` again and again until the server answers (or 64 MiB have gone,
+// which would be a failure); returns the status of the answer.
+std::string flood(int port, const std::string& head, const std::string& filler) {
+  RawClient c(port);
+  if (!c.connected() || !c.send(head)) return "no connection";
+  for (std::size_t sent = 0; sent < (std::size_t(64) << 20); sent += filler.size()) {
+    pollfd p{c.fd(), POLLIN | POLLOUT, 0};
+    if (::poll(&p, 1, 5000) <= 0 || (p.revents & (POLLIN | POLLERR | POLLHUP))) break;
+    if (!c.send(filler)) break;
+  }
+  c.readUntil("\r\n\r\n", 5s);
+  return c.status();
+}
+
+TEST(HostileClients, FloodsAreRefusedAsTheyAreReadAndMemoryStaysBounded) {
+  QTemporaryDir dir;
+  Program p(dir.path() + "/data");
+  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+  const std::string post = requestStart() + "Content-Type: text/xml\r\n";
+  const struct {
+    const char* what;
+    std::string head, filler, status;
+  } floods[] = {
+      {"a chunked body that never ends", post + "Transfer-Encoding: chunked\r\n\r\n",
+       "1000\r\n" + std::string(4096, 'x') + "\r\n", "500"},
+      {"a body with neither length nor chunking", post + "\r\n", std::string(65536, 'x'), "411"},
+      {"header lines without end", post, "X-Filler: " + std::string(1000, 'x') + "\r\n", "431"},
+  };
+  for (const auto& f : floods) {
+    std::string statuses[3];  // three connections at once
+    std::vector<std::thread> clients;
+    for (std::string& s : statuses) clients.emplace_back([&] { s = flood(p.port(), f.head, f.filler); });
+    for (std::thread& t : clients) t.join();
+    for (const std::string& s : statuses) EXPECT_EQ(s, f.status) << f.what;
+  }
+  EXPECT_LT(p.statusKiB("VmHWM"), kMemoryLimitKiB);
+  EXPECT_EQ(p.post(Service::Game, boardBody()).first, 200);
+}
+
+TEST(HostileClients, SlowAndIdleConnectionsNeitherHoldUpOthersNorStayOpen) {
+  QTemporaryDir dir;
+  Program p(dir.path() + "/data");
+  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+  std::vector<std::unique_ptr<RawClient>> idle, slow;
+  for (int i = 0; i < 100; ++i) idle.push_back(std::make_unique<RawClient>(p.port()));
+  for (int i = 0; i < 200; ++i) {
+    slow.push_back(std::make_unique<RawClient>(p.port()));
+    ASSERT_TRUE(slow.back()->send(requestStart()));
+  }
+  // A header byte to each slow connection every 250 ms, for 15 s at most.
+  std::atomic<int> cutOff{0};
+  std::atomic<bool> done{false};
+  std::thread trickle([&] {
+    const std::string line = "X-Slow: yes\r\n";
+    std::vector<bool> open(slow.size(), true);
+    for (std::size_t step = 0; step < 60 && !done; ++step) {
+      for (std::size_t i = 0; i < slow.size(); ++i) {
+        if (open[i] && !slow[i]->send(line.substr(step % line.size(), 1))) {
+          open[i] = false;
+          ++cutOff;
+        }
+      }
+      std::this_thread::sleep_for(250ms);
+    }
+  });
+
+  // Meanwhile a normal client is served, again and again.
+  for (int i = 0; i < 20; ++i) {
+    const auto [status, body] = p.post(Service::Game, boardBody());
+    EXPECT_EQ(status, 200);
+    EXPECT_NE(body.find(">R00<"), std::string::npos);
+    std::this_thread::sleep_for(100ms);
+  }
+  // An idle connection is closed after a few seconds; trickling keeps no request open past 10 s.
+  for (auto& c : idle) EXPECT_TRUE(c->readUntilClosed(10s));
+  for (int i = 0; i < 100 && cutOff < int(slow.size()); ++i) std::this_thread::sleep_for(100ms);
+  done = true;
+  trickle.join();
+  EXPECT_EQ(cutOff.load(), int(slow.size()));
+  EXPECT_LT(p.statusKiB("VmHWM"), kMemoryLimitKiB);
+}
+
+TEST(HostileClients, SigtermAnswersTheRequestInHandAndExitsWhoeverIsConnected) {
+  QTemporaryDir dir;
+  Program p(dir.path() + "/data");
+  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+  std::vector<std::unique_ptr<RawClient>> others;
+  for (int i = 0; i < 50; ++i) others.push_back(std::make_unique<RawClient>(p.port()));  // idle
+  for (int i = 0; i < 50; ++i) {
+    others.push_back(std::make_unique<RawClient>(p.port()));
+    others.back()->send(requestStart() + "X-Half: a header line and no more");
+  }
+  // Twenty sign-ups in one go: each is hashed in turn, so some are in hand when the signal comes.
+  RawClient c(p.port());
+  std::string signUps;
+  for (int i = 0; i < 20; ++i) {
+    signUps += httpPost(Service::Security, envelope(Service::Security, "RegisterRq",
+                                                    {{"EmailAddress", QString("u%1@example.org").arg(i)},
+                                                     {"Password", "secret-1"}}));
+  }
+  ASSERT_TRUE(c.send(signUps));
+  ASSERT_TRUE(c.readUntil("</S:Envelope>", 10s));
+
+  ::kill(p.pid(), SIGTERM);
+  ASSERT_TRUE(p.process().waitForFinished(5000)) << "still running 5 s after SIGTERM";
+  EXPECT_EQ(p.process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.process().exitCode(), 0);
+  ASSERT_TRUE(c.readUntilClosed(1s));
+  // Every reply that began was finished; the last one said the connection closes.
+  const std::string& got = c.received();
+  const QString text = QString::fromStdString(got);
+  const int replies = int(text.count("HTTP/1.1 200 OK"));
+  EXPECT_GE(replies, 2) << got;
+  EXPECT_EQ(text.count("</S:Envelope>"), replies) << got;
+  EXPECT_NE(got.rfind("Connection: close"), std::string::npos);
+  EXPECT_GT(got.rfind("Connection: close"), got.rfind("HTTP/1.1 200 OK"));
+}
+
+TEST(HostileClients, PipelinedRequestsAreAnsweredInOrderAfterAHalfClose) {
+  Harness h;
+  RawClient c(h.port());
+  const std::string requests =
+      httpPost(Service::Game, envelope(Service::Game, "GetQuestionRq", {{"QuestionId", "1"}})) +
+      httpPost(Service::Security, envelope(Service::Security, "RegisterRq",
+                                           {{"EmailAddress", "ann@example.org"}, {"Password", "secret-1"}})) +
+      httpPost(Service::Game, boardBody()) +
+      httpPost(Service::Security, envelope(Service::Security, "LoginRq",
+                                           {{"EmailAddress", "ann@example.org"}, {"Password", "secret-1"}})) +
+      httpPost(Service::Game, envelope(Service::Game, "GetHighScoresRq", {{"UserId", "none"}}));
+  ASSERT_TRUE(c.send(requests));
+  c.shutdownWrite();
+  ASSERT_TRUE(c.readUntilClosed(10s));
+  QStringList replies;
+  const QRegularExpression name("<ns2:(\\w+Rs)[ >]");
+  for (auto it = name.globalMatch(QString::fromStdString(c.received())); it.hasNext();)
+    replies.append(it.next().captured(1));
+  EXPECT_EQ(replies, QStringList({"GetQuestionRs", "RegisterRs", "GetBoardRs", "LoginRs", "GetHighScoresRs"}));
+}
+
+TEST(HostileClients, FramingTricksAndOversizeGetTheirStatusAndTheConnectionCloses) {
+  Harness h;
+  const std::string start = requestStart();
+  const std::string board = boardBody().toStdString();
+  const struct {
+    const char* what;
+    std::string request, status;
+  } cases[] = {
+      {"Content-Length and chunked", start + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "400"},
+      {"chunked and Content-Length", start + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n", "400"},
+      {"two lengths", start + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef", "400"},
+      {"a length with letters", start + "Content-Length: 12abc\r\n\r\n", "400"},
+      {"a folded header line", start + "X-Note: a\r\n b\r\nContent-Length: 0\r\n\r\n", "400"},
+      {"an encoding other than chunked", start + "Transfer-Encoding: gzip\r\n\r\n", "400"},
+      {"neither length nor chunking", start + "\r\n" + board, "411"},
+      {"headers over 16 KiB", start + "X-Big: " + std::string(16 * 1024, 'x') + "\r\nContent-Length: 0\r\n\r\n", "431"},
+      {"a length over 256 KiB", start + "Content-Length: 262145\r\n\r\n", "500"},
+      {"a chunked body over 256 KiB", start + "Transfer-Encoding: chunked\r\n\r\n" + chunked(260 * 1024), "500"},
+      {"GET", requestStart("GET") + "\r\n", "405"},
+      {"an unknown path", "POST /admin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n", "404"},
+  };
+  for (const auto& c : cases) {
+    RawClient client(h.port());
+    client.send(c.request);
+    EXPECT_TRUE(client.readUntil("\r\n\r\n", 5s)) << c.what;
+    EXPECT_EQ(client.status(), c.status) << c.what;
+    EXPECT_TRUE(client.readUntilClosed(5s)) << c.what;
+  }
+  // A chunked request within the limits is read whole and answered.
+  RawClient fine(h.port());
+  std::string body = board;
+  fine.send(start + "Transfer-Encoding: chunked\r\n\r\n" + [&] {
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+    return size + body + "\r\n0\r\n\r\n";
+  }());
+  EXPECT_TRUE(fine.readUntil("</S:Envelope>", 5s));
+  EXPECT_EQ(fine.status(), "200");
+}
+
+TEST(HostileClients, SlowRequestsWaitOnABoundedPoolAndPastItAreRefusedAtOnce) {
+  // One worker and room for one request: the third of several sign-ins at once is refused.
+  Harness h({}, kDefaultContent, [](services::Config& c) {
+    c.passwordCost = services::security::PasswordCost::standard();
+    c.workers = 1;
+    c.workQueue = 1;
+  });
+  std::vector<std::pair<int, QByteArray>> answers(8);
+  std::vector<std::thread> clients;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    clients.emplace_back([&, i] {
+      httplib::Client c("127.0.0.1", h.port());
+      c.set_read_timeout(20, 0);
+      const QByteArray body = envelope(Service::Security, "LoginRq",
+                                       {{"EmailAddress", QString("n%1@example.org").arg(i)}, {"Password", "guess-1"}});
+      const auto res = c.Post(soap::endpointPath(Service::Security).toStdString(), body.constData(),
+                              std::size_t(body.size()), "text/xml");
+      if (res) answers[i] = {res->status, QByteArray::fromStdString(res->body)};
+    });
+  }
+  EXPECT_EQ(h.board().code(), "R00");  // the I/O threads never wait for a hash
+  for (std::thread& t : clients) t.join();
+  int refused = 0, answered = 0;
+  for (const auto& [status, body] : answers) {
+    refused += status == 500 && body.contains("S:Server") && body.contains("busy");
+    answered += status == 200 && body.contains(">R02<");
+  }
+  EXPECT_GE(answered, 1);
+  EXPECT_GE(refused, 1);
+  EXPECT_EQ(answered + refused, 8);
+}
+
+TEST(HostileClients, GuessedPasswordsLockTheAccountAndThenTheAddress) {
+  Harness h;
+  h.registerUser("ann@example.org", "right-password");
+  for (const QString& account : {QStringLiteral("ann@example.org"), QStringLiteral("nobody@example.org")}) {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(h.login(account, "wrong-guess").code(), "R02");
+    // Locked, registered or not, and the password is no longer looked at.
+    const SoapReply locked = h.login(account, "right-password");
+    EXPECT_EQ(locked.code(), "R12");
+    EXPECT_TRUE(locked.message().contains("this account")) << locked.message().toStdString();
+  }
+  EXPECT_EQ(h.login("bob@example.org", "anything").code(), "R02");  // other accounts are open
+  h.now += 15 * 60;
+  EXPECT_EQ(h.login("ann@example.org", "right-password").code(), "R00");
+
+  // One guess at each of many accounts: the address is locked, even for a right password.
+  h.now += 15 * 60;
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(h.login(QString("n%1@example.org").arg(i), "guess").code(), "R02");
+  const SoapReply fromHere = h.login("ann@example.org", "right-password");
+  EXPECT_EQ(fromHere.code(), "R12");
+  EXPECT_TRUE(fromHere.message().contains("this address")) << fromHere.message().toStdString();
+  h.now += 15 * 60;
+  EXPECT_EQ(h.login("ann@example.org", "right-password").code(), "R00");
+}
+
+TEST(HostileClients, AWrongSignInCostsOneHashWhateverTheAccountHolds) {
+  // The work a refusal took must not tell whether the address has an account, nor whether a
+  // temporary password is pending for it.
+  Harness h;
+  h.registerUser("plain@example.org", "secret-1");
+  h.registerUser("pending@example.org", "secret-1");
+  h.forgotPassword("pending@example.org");
+  for (const char* account : {"plain@example.org", "pending@example.org", "nobody@example.org"}) {
+    const auto before = h.server().passwords().computations();
+    EXPECT_EQ(h.login(account, "wrong-password").code(), "R02");
+    EXPECT_EQ(h.server().passwords().computations() - before, 1u) << account;
+  }
+}
+
+class Sessions : public ::testing::Test {
+ protected:
+  int sessionRows() {
+    services::store::Connection db(h.dataDir() + "/torvex-services.sqlite3");
+    auto s = db.prepare("SELECT count(*) FROM sessions");
+    return s.step() ? int(s.integer(0)) : -1;
+  }
+  Harness h;
+  const QString ann = h.signedInUser("ann@example.org");
+};
+
+TEST_F(Sessions, EndAfterADayIdleAndAMonthAtMostAndAreThenRemoved) {
+  constexpr std::int64_t hour = 60 * 60, day = 24 * hour;
+  h.now += day - 60;
+  EXPECT_EQ(h.gameInProgress(ann).code(), "R00");  // a request keeps the session going
+  h.now += day - 60;
+  EXPECT_EQ(h.gameInProgress(ann).code(), "R00");
+  h.now += day + 1;
+  EXPECT_EQ(h.gameInProgress(ann).code(), "R05");
+
+  const QString bob = h.signedInUser("bob@example.org");
+  EXPECT_EQ(sessionRows(), 1);  // a sign-in clears out the sessions that ended
+  const std::int64_t signedIn = h.now;
+  for (h.now += 20 * hour; h.now < signedIn + 30 * day; h.now += 20 * hour)
+    ASSERT_EQ(h.gameInProgress(bob).code(), "R00") << (h.now - signedIn) / day << " days";
+  EXPECT_EQ(h.gameInProgress(bob).code(), "R05");
+}
+
+TEST_F(Sessions, AGameEndsWithTheSessionThatStartedItSoANewSignInIsNeverBlocked) {
+  const QString game = h.gameWithPlayers(ann, {"Ann"});
+  // The window closed mid-game; Ann signs in again.
+  const QString again = h.signedInUser("ann@example.org");
+  EXPECT_EQ(h.gameInProgress(ann).code(), "R05");
+  EXPECT_EQ(h.gameInProgress(again).code(), "R00");
+  EXPECT_EQ(h.loadPlayers(game, {"Ann"}).code(), "R07");
+  EXPECT_EQ(h.endGame(again, game).code(), "R06");  // the old session's game is not this one's
+
+  const QString second = h.gameWithPlayers(again, {"Ann"});
+  EXPECT_EQ(h.logout(again).code(), "R00");
+  EXPECT_EQ(h.loadPlayers(second, {"Ann"}).code(), "R07");
+
+  const QString third = h.signedInUser("ann@example.org");
+  const QString thirdGame = h.gameWithPlayers(third, {"Ann"});
+  h.now += 25 * 60 * 60;
+  EXPECT_EQ(h.loadPlayers(thirdGame, {"Ann"}).code(), "R07");  // expired with its session
+  EXPECT_EQ(h.startNewGame(h.signedInUser("ann@example.org")).code(), "R00");
+}
+
+TEST_F(Sessions, ATemporaryPasswordChangeEndsEverySession) {
+  h.forgotPassword("ann@example.org");
+  const QStringList mails = QDir(h.dataDir() + "/outbox").entryList({"*.eml"}, QDir::Files);
+  ASSERT_EQ(mails.size(), 1);
+  QFile mail(h.dataDir() + "/outbox/" + mails.first());
+  ASSERT_TRUE(mail.open(QIODevice::ReadOnly));
+  const QString temporary =
+      QRegularExpression("password is:\\s+(\\S+)").match(QString::fromUtf8(mail.readAll())).captured(1);
+  ASSERT_FALSE(temporary.isEmpty());
+
+  const SoapReply changed = h.login("ann@example.org", temporary);
+  ASSERT_EQ(changed.code(), "R00");
+  EXPECT_EQ(h.gameInProgress(ann).code(), "R05");
+  EXPECT_EQ(h.gameInProgress(changed.text({"UserId"})).code(), "R00");
+  EXPECT_EQ(h.login("ann@example.org", "secret-1").code(), "R02");
+}
+
+class Scores : public ::testing::Test {
+ protected:
+  // The most a player could earn on these questions, read from the questions themselves: the
+  // question's points, then the best of its bonus question, its redemption question and 10.
+  std::int64_t mostAwardable(const QStringList& ids) {
+    std::int64_t total = 0;
+    for (const QString& id : ids) {
+      const SoapReply q = h.question(id);
+      const QDomElement set = soap::child(q.element, q.ns, "QuestionSet");
+      const auto points = [&](const QString& part) {
+        return std::int64_t(soap::text(part.isEmpty() ? set : soap::child(set, q.ns, part), q.ns, {"QuestionPoints"}).toLongLong());
+      };
+      total += points({}) + std::max({points("BonusQuestion"), points("Redemption"), std::int64_t(10)});
+    }
+    return total;
+  }
+  Harness h;
+  const QString ann = h.signedInUser("ann@example.org");
+};
+
+TEST_F(Scores, OneForEachPlayerOfTheGameByNameAndNoMoreThanItCouldAward) {
+  for (const QString full : {"0", "1"}) {
+    const QString game = h.gameWithPlayers(ann, {"Ann", "Bob"});
+    const SoapReply session = h.startSession(ann, game, {h.categoryIds(ann).first()}, full);
+    const QStringList ids = Harness::questionIds(session);
+    ASSERT_EQ(ids.size(), full == "0" ? 20 : 12);
+    const QString most = QString::number(mostAwardable(ids));
+    const QString over = QString::number(mostAwardable(ids) + 1);
+    const std::vector<std::pair<QString, QString>> refused[] = {
+        {},
+        {{"Ann", "1"}},  // a player left out
+        {{"Ann", "1"}, {"Bob", "2"}, {"Cy", "3"}},
+        {{"Ann", "1"}, {"Zed", "1"}},
+        {{"Ann", "1"}, {"Ann", "2"}},
+        {{"Ann", "-5"}, {"Bob", "1"}},
+        {{"Ann", "1.5"}, {"Bob", "1"}},
+        {{"Ann", ""}, {"Bob", "1"}},
+        {{"Ann", over}, {"Bob", "0"}},
+    };
+    const auto stored = h.highScores(ann).records("PlayerScore").size();
+    for (const auto& scores : refused) {
+      const SoapReply r = h.updateHighScores(ann, scores);
+      EXPECT_EQ(r.code(), "R13") << full.toStdString() << " " << scores.size();
+      EXPECT_FALSE(r.message().isEmpty());
+    }
+    EXPECT_EQ(h.highScores(ann).records("PlayerScore").size(), stored) << "nothing stored";
+    EXPECT_EQ(h.updateHighScores(ann, {{"Bob", most}, {"Ann", "0"}}).code(), "R00");
+    EXPECT_EQ(h.updateHighScores(ann, {{"Bob", "5"}, {"Ann", "5"}}).code(), "R08");
+    ASSERT_EQ(h.endGame(ann, game).code(), "R00");
+    // A game that never asked a question awards nothing.
+    const QString idle = h.gameWithPlayers(ann, {"Ann"});
+    EXPECT_EQ(h.updateHighScores(ann, {{"Ann", "1"}}).code(), "R13");
+    EXPECT_EQ(h.updateHighScores(ann, {{"Ann", "0"}}).code(), "R00");
+    ASSERT_EQ(h.endGame(ann, idle).code(), "R00");
+  }
+  EXPECT_EQ(h.highScores(ann).records("PlayerScore").size(), 6);
+}
+
+mode_t modeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+TEST(Files, OursAreTheOwnersAloneAndAnExistingDirectoryIsLeftAsItIs) {
+  QTemporaryDir dir;
+  {
+    Harness h(dir.path() + "/new/data");
+    h.signedInUser("ann@example.org");
+    h.forgotPassword("ann@example.org");
+    for (const char* made : {"/new", "/new/data", "/new/data/outbox"})
+      EXPECT_EQ(modeOf(dir.path() + made), 0700u) << made;
+    for (const char* file : {"", "-wal", "-shm"})
+      EXPECT_EQ(modeOf(h.dataDir() + "/torvex-services.sqlite3" + file), 0600u) << file;
+  }
+  const QString shared = dir.path() + "/shared";
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  Harness h(shared);
+  EXPECT_EQ(modeOf(shared), 01777u);
+  EXPECT_TRUE(h.logLines().join('\n').contains("others can write to the data directory"));
+  EXPECT_EQ(modeOf(shared + "/torvex-services.sqlite3"), 0600u);
+}
+
+TEST(Files, ADatabaseDeletedWhileRunningTakesNoMoreWrites) {
+  QTemporaryDir dir;
+  const QString data = dir.path() + "/data";
+  {
+    Harness h(data);
+    const QString ann = h.signedInUser("ann@example.org");
+    for (const char* file : {"", "-wal", "-shm"}) QFile::remove(data + "/torvex-services.sqlite3" + file);
+    EXPECT_EQ(h.registerUser("bob@example.org", "secret-1").code(), "R99");
+    EXPECT_EQ(h.startNewGame(ann).code(), "R99");
+    EXPECT_TRUE(h.logLines().join('\n').contains("deleted or moved"));
+  }
+  Harness h(data);  // a fresh database: nothing was acknowledged that it lacks
+  EXPECT_EQ(h.registerUser("bob@example.org", "secret-1").code(), "R00");
+}
+
+}  // namespace
+}  // namespace svc
