@@ -758,8 +758,6 @@ TEST_F(ExchangeTest, BackDuringAGameSendsItsEndThenShowsTheMainMenu) {
   EXPECT_TRUE(m().NewGameBtn->visible);
   EXPECT_FALSE(m().BackBtn->visible);
   EXPECT_EQ(traceCount(QStringLiteral("BackClicked")), 1);
-  if (traceCount(QStringLiteral("Not yet playable: EndGame")) == 1)
-    GTEST_SKIP() << "the end of the game is called; its request arrives with the game's own end";
   EXPECT_EQ(m().Operation, QStringLiteral("EndGame"));
   ASSERT_TRUE(d.pumpUntil([&] { return fake.receivedCount() == 2; }));
   const FakeRequest sent = fake.received()[1];
