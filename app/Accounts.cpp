@@ -32,7 +32,7 @@ QString replyText(rt::Event& e) {
 void MainTimeline::readAccountReply(rt::Event& e, void (MainTimeline::*reader)(const rt::XML&)) {
   try {
     externalXML = rt::XML::parse(replyText(e));
-    rt::trace(exchange::forLog(externalXML));
+    rt::trace([&] { return exchange::forLog(externalXML); });
     (this->*reader)(externalXML);
   } catch (const rt::TypeError&) {
     rt::trace(QStringLiteral("Could not parse the XML file."));
@@ -104,7 +104,7 @@ rt::XML MainTimeline::LogOutRq(const QString& userId) {
   auto r = exchange::build(QStringLiteral("LogoutRq"), settings_.namespaceDomain);
   r.set(QStringLiteral("UserId"), userId);
   logNamespaces(r);
-  rt::trace(exchange::forLog(r.envelope));
+  rt::trace([&] { return exchange::forLog(r.envelope); });
   return r.envelope;
 }
 
@@ -175,7 +175,7 @@ rt::XML MainTimeline::SendPasswordRq(const QString& email) {
   auto r = exchange::build(QStringLiteral("ForgotPasswordRq"), settings_.namespaceDomain);
   r.set(QStringLiteral("EmailAddress"), email);
   logNamespaces(r);
-  rt::trace(exchange::forLog(r.envelope));
+  rt::trace([&] { return exchange::forLog(r.envelope); });
   return r.envelope;
 }
 

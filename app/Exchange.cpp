@@ -70,7 +70,7 @@ Reply read(const rt::XML& reply, soap::Service service, const QString& replyName
   rt::trace(r.soapenv.toString());
   rt::trace(r.service.toString());
   r.body = reply.child(r.soapenv, QStringLiteral("Body"));
-  rt::trace(textForLog(r.body));
+  rt::trace([&] { return textForLog(r.body); });
   r.element = r.body.child(r.service, replyName);
   const rt::XML resultSet = r.element.child(r.service, QStringLiteral("ResultSet"));
   r.code = resultSet.child(r.service, QStringLiteral("ResultCode")).text();
@@ -129,7 +129,7 @@ void MainTimeline::loaderComplete(rt::Event& e) {
       auto* source = dynamic_cast<rt::URLLoader*>(e.target);
       if (!source) throw rt::TypeError("completion from something that is not a loader");
       externalXML = rt::XML::parse(source->data);
-      rt::trace(exchange::forLog(externalXML));
+      rt::trace([&] { return exchange::forLog(externalXML); });
       if (Operation == QLatin1String("Login")) LoginResponse(externalXML);
       else if (Operation == QLatin1String("GameInProgress")) GameInProgressResponse(externalXML);
       else if (Operation == QLatin1String("StartNewGame")) StartNewGameResponse(externalXML);
@@ -173,7 +173,7 @@ namespace exchange {
 void logRequest(const Request& r) {
   rt::trace(r.soapenv.toString());
   rt::trace(r.service.toString());
-  rt::trace(forLog(r.envelope));
+  rt::trace([&] { return forLog(r.envelope); });
 }
 }  // namespace exchange
 

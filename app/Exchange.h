@@ -1,7 +1,7 @@
 #pragma once
 // What every request builder and reply reader of the exchange shares.
 
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 #include "xml/XML.h"
 
 #include <QString>

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
+#include <QGuiApplication>
 
 namespace torvex {
 
@@ -21,6 +22,12 @@ void Game::prepareEnvironment() {
     roots << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"));
   rt::assets::setRoots(roots);
   QFont::insertSubstitution(QStringLiteral("Papyrus"), QStringLiteral("Comic Neue"));
+  // The game's face for every text that names none.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QFont font = QGuiApplication::font();
+    font.setFamily(QStringLiteral("Papyrus"));
+    QGuiApplication::setFont(font);
+  }
 }
 
 QString Game::documentPath() {

@@ -29,7 +29,8 @@ void MainTimeline::frame2() {
   __setTab_PasswordTxtBx1_Scene1_Layer7_1();
   __setTab_LoginBtn_Scene1_Layer10_1();
 
-  // The session starts over: a new loader (the old one keeps its listeners and is dropped).
+  // The session starts over with a new loader; a request still under way on the old one
+  // completes to the handler it was sent with.
   loader = std::make_shared<rt::URLLoader>();
   SecurityManagerURL = settings_.securityManagerUrl();
   GameEngineURL = settings_.gameEngineUrl();

@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 #include "torvex/BuildSettings.h"
 
 namespace torvex {

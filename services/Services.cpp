@@ -9,7 +9,7 @@
 #include "soap/ResultCodes.h"
 #include "soap/Router.h"
 #include "soap/SecurityOperations.h"
-#include "soap/ReplyWriter.h"
+#include "envelope/ReplyWriter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -77,9 +77,10 @@ void TickWhileScrolling(benchmark::State& state) {
 }
 BENCHMARK(TickWhileScrolling)->Arg(12)->Arg(200)->UseManualTime()->Unit(benchmark::kNanosecond);
 
-// One full 1024 x 768 frame of the stage while the list coasts (the tick itself is untimed).
+// One full 1024 x 768 frame of the stage while the list of 12 or 1,000 rows coasts (the tick
+// itself is untimed): rows outside the list's mask cost nothing.
 void PaintWhileScrolling(benchmark::State& state) {
-  Scene scene(12);
+  Scene scene(int(state.range(0)));
   rt::Renderer renderer;
   QImage image(scene.stage->stageWidth(), scene.stage->stageHeight(), QImage::Format_ARGB32_Premultiplied);
   long n = 0;
@@ -95,7 +96,7 @@ void PaintWhileScrolling(benchmark::State& state) {
     state.SetIterationTime(secondsOf(std::chrono::steady_clock::now() - t0));
   }
 }
-BENCHMARK(PaintWhileScrolling)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaintWhileScrolling)->Arg(12)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // 33 ms of clock time with the list at rest on the stage (arg 0) and after it was taken off
 // (arg 1): off the stage no timer is left to run, so the clock has nothing to do.

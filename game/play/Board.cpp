@@ -116,7 +116,7 @@ void MainTimeline::frame6() {
 void MainTimeline::GetBoard() {
   const rt::XML request = GetBoardRq();
   Operation = QStringLiteral("GetBoard");
-  rt::trace(QStringLiteral(" User RQ: ") + exchange::forLog(request));
+  rt::trace([&] { return QStringLiteral(" User RQ: ") + exchange::forLog(request); });
   post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
   // A request that could not start gets no reply: nothing may wait for it.
   boardPending_ = loader->busy();

@@ -34,7 +34,7 @@ void appendValue(const exchange::Request& r, const QString& name, const QString&
 void MainTimeline::GetUserAvailablePack() {
   const rt::XML request = GetUserAvailablePackRq(LoginUserID);
   Operation = QStringLiteral("GetUserAvailablePack");
-  rt::trace(QStringLiteral(" User RQ: ") + exchange::forLog(request));
+  rt::trace([&] { return QStringLiteral(" User RQ: ") + exchange::forLog(request); });
   post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
 }
 

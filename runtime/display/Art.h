@@ -50,6 +50,9 @@ struct ArtSpec {
 
   // True when time changes how it looks.
   bool animated() const;
+  // Where it paints, relative to the registration point: at rest, or anywhere its motion (and its
+  // parts') can take it while it plays.
+  QRectF extent(bool playing) const;
 };
 
 }  // namespace rt

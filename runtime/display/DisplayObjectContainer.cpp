@@ -7,6 +7,12 @@
 
 namespace rt {
 
+DisplayObjectContainer::~DisplayObjectContainer() {
+  // Children held elsewhere live on, without a parent.
+  for (const auto& c : children_)
+    if (c->parent_ == this) c->setParent(nullptr);
+}
+
 std::shared_ptr<DisplayObject> DisplayObjectContainer::addChild(std::shared_ptr<DisplayObject> child) {
   int index = numChildren();
   if (child && child->parent_ == this) --index;

@@ -8,6 +8,8 @@ class DisplayObjectContainer : public DisplayObject {
  public:
   Prop<bool> mouseChildren{true};
 
+  ~DisplayObjectContainer() override;
+
   // Adding an object that has a parent takes it from there first. Returns the child.
   std::shared_ptr<DisplayObject> addChild(std::shared_ptr<DisplayObject> child);
   std::shared_ptr<DisplayObject> addChildAt(std::shared_ptr<DisplayObject> child, int index);

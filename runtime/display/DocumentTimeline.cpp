@@ -32,22 +32,26 @@ std::shared_ptr<DisplayObject> DocumentTimeline::instance(const QString& name) c
 }
 
 void DocumentTimeline::enterFrame(int frame) {
+  // Handlers of the instances that leave or arrive may move the timeline again; that later move
+  // then does the whole job, and this one stops where it is.
+  const quint64 move = ++moves_;
   setCurrentFrame(frame);
-  if (document_) {
+  if (const auto document = document_) {
     // Leave first, so that what leaves no longer sits among what arrives.
-    for (auto it = live_.begin(); it != live_.end();) {
-      const InstanceSpec& entry = document_->instances[it->first];
-      if (entry.onFrame(frame)) {
-        ++it;
-        continue;
-      }
-      auto object = it->second;
-      it = live_.erase(it);
+    std::vector<int> leaving;
+    for (const auto& [index, _] : live_)
+      if (!document->instances[index].onFrame(frame)) leaving.push_back(index);
+    for (const int index : leaving) {
+      const auto it = live_.find(index);
+      if (it == live_.end()) continue;
+      const auto object = it->second;
+      live_.erase(it);
       if (object->parent() == this) removeChild(object);
+      if (moves_ != move) return;
     }
-    for (const auto& entry : document_->instances) {
+    for (const auto& entry : document->instances) {
       if (!entry.onFrame(frame) || live_.count(entry.index)) continue;
-      auto object = document_->create(entry);
+      auto object = document->create(entry);
       // Paint order: just above the nearest document instance below it that is still here.
       int at = 0;
       for (auto it = live_.lower_bound(entry.index); it != live_.begin();) {
@@ -61,6 +65,7 @@ void DocumentTimeline::enterFrame(int frame) {
       live_[entry.index] = object;
       if (!entry.name.isEmpty()) assign(entry.name, object);
       addChildAt(object, at);
+      if (moves_ != move) return;
     }
   }
   runFrameScript(frame);

@@ -46,8 +46,10 @@ class DocumentTimeline : public MovieClip {
   std::shared_ptr<const StageDocument> document_;
   std::map<QString, std::function<void(const std::shared_ptr<DisplayObject>&)>> bindings_;
   std::map<int, std::shared_ptr<DisplayObject>> live_;  // by document index
+  quint64 moves_ = 0;                                    // counts enterFrame calls
 };
 
-#define TORVEX_BIND(field) bindInstance(QStringLiteral(#field), field)
+// Binds a field to the instance of the same name: RT_BIND(LoginBtn).
+#define RT_BIND(field) bindInstance(QStringLiteral(#field), field)
 
 }  // namespace rt

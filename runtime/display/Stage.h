@@ -25,6 +25,8 @@ class Stage : public DisplayObjectContainer {
   void setFocus(const std::shared_ptr<DisplayObject>& object);
   bool stageFocusRect = true;
   QColor background{Qt::black};
+  // Frames a second while something animates (the platform's default).
+  double frameRate = 24;
   // The view hooks in here to move the real keyboard focus.
   std::function<void(DisplayObject*)> onFocusChanged;
 

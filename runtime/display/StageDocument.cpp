@@ -50,7 +50,7 @@ std::set<int> frames(const QJsonValue& v, int frameCount, const QString& who) {
 
 TextFormat format(const QJsonObject& o) {
   TextFormat f;
-  f.font = o.value("font").toString(QStringLiteral("Papyrus"));
+  if (o.contains("font")) f.font = o.value("font").toString();
   f.size = o.value("size").toDouble(12);
   f.color = colour(o.value("color"), Qt::black).rgb() & 0xffffff;
   f.bold = o.value("bold").toBool(false);

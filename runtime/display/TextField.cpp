@@ -9,7 +9,8 @@ constexpr double kGutter = 2;  // the platform keeps text 2 px inside its box
 }
 
 TextField::TextField() {
-  defaultFormat_ = TextFormat(QStringLiteral("Papyrus"), 12, 0x000000);
+  defaultFormat_.size = 12;
+  defaultFormat_.color = 0x000000;
   format_ = defaultFormat_;
 }
 

@@ -14,7 +14,8 @@ TextFormat TextFormat::over(const TextFormat& base) const {
 }
 
 QFont TextFormat::toFont() const {
-  QFont f(font.value_or(QStringLiteral("Papyrus")));
+  QFont f;  // the application's font, unless this format names one
+  if (font) f.setFamily(*font);
   f.setPixelSize(std::max(1, int(size.value_or(12) + 0.5)));
   f.setBold(bold.value_or(false));
   f.setItalic(italic.value_or(false));

@@ -27,7 +27,7 @@ class TextFormat {
 
   // This format's set fields written over `base`.
   TextFormat over(const TextFormat& base) const;
-  // The font for painting: family, pixel size, weight.
+  // The font for painting: family (the application's font when unset), pixel size, weight.
   QFont toFont() const;
   Qt::Alignment alignment() const;
   bool operator==(const TextFormat& o) const = default;

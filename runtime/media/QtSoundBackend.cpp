@@ -6,20 +6,17 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
-#include <limits>
-
 namespace rt {
 
 namespace {
 
 class QtPlayback : public SoundBackend::Playback {
  public:
-  QtPlayback(const QString& path, double startMs, int loops, std::function<void()> ended)
+  QtPlayback(const QString& path, double startMs, std::function<void()> ended)
       : ended_(std::move(ended)), startMs_(startMs) {
     player_ = new QMediaPlayer;
     auto* output = new QAudioOutput(player_);
     player_->setAudioOutput(output);
-    player_->setLoops(loops >= std::numeric_limits<int>::max() - 1 ? QMediaPlayer::Infinite : loops + 1);
     QObject::connect(player_, &QMediaPlayer::mediaStatusChanged, player_, [this](QMediaPlayer::MediaStatus s) {
       if (s == QMediaPlayer::LoadedMedia && startMs_ > 0) player_->setPosition(qint64(startMs_));
       if (s == QMediaPlayer::EndOfMedia || s == QMediaPlayer::InvalidMedia) finish();
@@ -56,9 +53,8 @@ class QtPlayback : public SoundBackend::Playback {
 }  // namespace
 
 std::unique_ptr<SoundBackend::Playback> QtSoundBackend::start(const QString&, const QString& path, double,
-                                                              double startMs, int loops,
-                                                              std::function<void()> ended) {
-  return std::make_unique<QtPlayback>(path, startMs, loops, std::move(ended));
+                                                              double startMs, std::function<void()> ended) {
+  return std::make_unique<QtPlayback>(path, startMs, std::move(ended));
 }
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 #pragma once
-// Real sound through Qt Multimedia: each play gets its own QMediaPlayer and QAudioOutput, so
-// quick presses overlap instead of restarting one another.
+// Real sound through Qt Multimedia: each pass gets its own QMediaPlayer and QAudioOutput, so
+// quick presses overlap instead of restarting one another. Loops are the runtime's: the player's
+// own loop count stops early on GStreamer.
 
 #include "media/SoundBackend.h"
 
@@ -9,7 +10,7 @@ namespace rt {
 class QtSoundBackend : public SoundBackend {
  public:
   std::unique_ptr<Playback> start(const QString& fileName, const QString& path, double lengthMs, double startMs,
-                                  int loops, std::function<void()> ended) override;
+                                  std::function<void()> ended) override;
 };
 
 }  // namespace rt

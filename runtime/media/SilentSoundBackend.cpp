@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rt {
@@ -14,6 +15,7 @@ namespace {
 struct Record {
   std::vector<SilentSoundBackend::Play> plays;
   QHash<QString, double> lengths;
+  int passes = 0;
   int playing = 0;
 };
 
@@ -24,11 +26,11 @@ Record& record() {
 
 class SilentPlayback : public SoundBackend::Playback {
  public:
-  SilentPlayback(double lengthMs, double startMs, int loops, std::function<void()> ended)
+  SilentPlayback(double lengthMs, double startMs, std::function<void()> ended)
       : length_(lengthMs), start_(std::clamp(startMs, 0.0, lengthMs)), startedAt_(Clock::current().now()) {
+    ++record().passes;
     ++record().playing;
-    const double total = (length_ - start_) * (double(loops) + 1);
-    end_.start(std::llround(std::min(total, 9e15)), [this, ended = std::move(ended)] {
+    end_.start(std::llround(length_ - start_), [this, ended = std::move(ended)] {
       done_ = true;
       --record().playing;
       ended();  // may destroy this
@@ -39,10 +41,8 @@ class SilentPlayback : public SoundBackend::Playback {
   }
 
   double position() const override {
-    const double span = length_ - start_;
-    if (span <= 0) return start_;
     const double elapsed = double(Clock::current().now() - startedAt_);
-    return start_ + std::fmod(std::max(elapsed, 0.0), span);
+    return std::clamp(start_ + elapsed, start_, length_);
   }
 
  private:
@@ -61,15 +61,21 @@ double SilentSoundBackend::measure(const QString& fileName, const QString& path)
   return SoundBackend::measure(fileName, path);
 }
 
-std::unique_ptr<SoundBackend::Playback> SilentSoundBackend::start(const QString& fileName, const QString&,
-                                                                  double lengthMs, double startMs, int loops,
-                                                                  std::function<void()> ended) {
+void SilentSoundBackend::played(const QString& fileName, double startMs, int loops) {
   record().plays.push_back(Play{fileName, startMs, loops});
-  return std::make_unique<SilentPlayback>(lengthMs, startMs, loops, std::move(ended));
+}
+
+std::unique_ptr<SoundBackend::Playback> SilentSoundBackend::start(const QString&, const QString&, double lengthMs,
+                                                                  double startMs, std::function<void()> ended) {
+  return std::make_unique<SilentPlayback>(lengthMs, startMs, std::move(ended));
 }
 
 std::vector<SilentSoundBackend::Play> SilentSoundBackend::plays() { return record().plays; }
-void SilentSoundBackend::clearPlays() { record().plays.clear(); }
+void SilentSoundBackend::clearPlays() {
+  record().plays.clear();
+  record().passes = 0;
+}
+int SilentSoundBackend::passCount() { return record().passes; }
 int SilentSoundBackend::playingCount() { return record().playing; }
 void SilentSoundBackend::setLength(const QString& fileName, double ms) { record().lengths.insert(fileName, ms); }
 void SilentSoundBackend::clearLengths() { record().lengths.clear(); }

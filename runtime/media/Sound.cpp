@@ -26,11 +26,9 @@ void Sound::load(const QString& fileName) {
 std::shared_ptr<SoundChannel> Sound::play(double startTimeMs, int loops) {
   auto channel = std::make_shared<SoundChannel>();
   if (path_.isEmpty()) return channel;
-  std::weak_ptr<SoundChannel> weak = channel;
-  channel->begin(SoundBackend::current().start(fileName_, path_, length_, std::max(startTimeMs, 0.0),
-                                               std::max(loops, 0), [weak] {
-                                                 if (auto c = weak.lock()) c->ended();
-                                               }));
+  const double start = std::max(startTimeMs, 0.0);
+  SoundBackend::current().played(fileName_, start, std::max(loops, 0));
+  channel->begin({fileName_, path_, length_, start}, std::max(loops, 0));
   return channel;
 }
 

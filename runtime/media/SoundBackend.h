@@ -23,10 +23,12 @@ class SoundBackend {
   // The playing time of a packaged file in ms; 0 when it cannot be played.
   virtual double measure(const QString& fileName, const QString& path);
 
-  // Plays the file from startMs, then `loops` more times. `ended` is called once when the last
-  // loop is over (never after the playback was destroyed); it may destroy the playback.
+  // Told of each play the game asks for (the runtime then plays its loops pass by pass).
+  virtual void played(const QString& /*fileName*/, double /*startMs*/, int /*loops*/) {}
+  // Plays one pass of the file, from startMs to its end. `ended` is called once when the pass is
+  // over (never after the playback was destroyed); it may destroy the playback.
   virtual std::unique_ptr<Playback> start(const QString& fileName, const QString& path, double lengthMs,
-                                          double startMs, int loops, std::function<void()> ended) = 0;
+                                          double startMs, std::function<void()> ended) = 0;
 
   // The backend in use, chosen once: silent when TORVEX_SOUND=silent or when the machine has no
   // audio output, Qt Multimedia otherwise.

@@ -18,9 +18,18 @@ std::set<std::shared_ptr<SoundChannel>>& playingChannels() {
 SoundChannel::SoundChannel() = default;
 SoundChannel::~SoundChannel() = default;
 
-void SoundChannel::begin(std::unique_ptr<SoundBackend::Playback> playback) {
-  playback_ = std::move(playback);
+void SoundChannel::begin(Pass pass, int loops) {
+  pass_ = std::move(pass);
+  loopsLeft_ = loops;
   if (auto self = weak_from_this().lock()) playingChannels().insert(self);
+  startPass();
+}
+
+void SoundChannel::startPass() {
+  std::weak_ptr<SoundChannel> weak = weak_from_this();
+  playback_ = SoundBackend::current().start(pass_.fileName, pass_.path, pass_.lengthMs, pass_.startMs, [weak] {
+    if (auto c = weak.lock()) c->passEnded();
+  });
 }
 
 void SoundChannel::stop() {
@@ -32,7 +41,12 @@ void SoundChannel::stop() {
 
 double SoundChannel::position() const { return playback_ ? playback_->position() : lastPosition_; }
 
-void SoundChannel::ended() {
+void SoundChannel::passEnded() {
+  if (loopsLeft_ > 0) {
+    --loopsLeft_;
+    startPass();
+    return;
+  }
   auto self = weak_from_this().lock();  // alive until the event has been sent
   if (playback_) lastPosition_ = playback_->position();
   playback_.reset();

@@ -1,6 +1,7 @@
 #pragma once
-// One playback of a Sound. Sends Event::SOUND_COMPLETE when its last loop has ended (not after
-// stop()). A channel stays alive while it plays, whoever else holds it.
+// One playback of a Sound: its passes, one after the other, each from the start time. Sends
+// Event::SOUND_COMPLETE when its last pass has ended (not after stop()). A channel stays alive
+// while it plays, whoever else holds it.
 
 #include "events/EventDispatcher.h"
 #include "media/SoundBackend.h"
@@ -22,9 +23,18 @@ class SoundChannel : public EventDispatcher, public std::enable_shared_from_this
 
  private:
   friend class Sound;
-  void begin(std::unique_ptr<SoundBackend::Playback> playback);
-  void ended();
+  struct Pass {
+    QString fileName;
+    QString path;
+    double lengthMs;
+    double startMs;
+  };
+  void begin(Pass pass, int loops);
+  void startPass();
+  void passEnded();
 
+  Pass pass_;
+  int loopsLeft_ = 0;
   std::unique_ptr<SoundBackend::Playback> playback_;
   double lastPosition_ = 0;
 };

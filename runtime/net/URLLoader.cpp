@@ -45,6 +45,7 @@ void URLLoader::load(const URLRequest& request) {
 
   detach();
   ++serial_;
+  self_ = weak_from_this().lock();
   url_ = request.url;
   body_.clear();
   status_ = 0;
@@ -78,6 +79,7 @@ void URLLoader::load(const URLRequest& request) {
 void URLLoader::close() {
   detach();
   ++serial_;
+  self_.reset();  // may be the last owner: nothing of this is touched afterwards
 }
 
 void URLLoader::detach() {
@@ -137,7 +139,7 @@ void URLLoader::finished() {
 
 void URLLoader::report(int status, bool ok, const QString& errorText) {
   // The listeners may drop this loader or start another request; neither may be disturbed.
-  const auto keep = weak_from_this().lock();
+  const auto keep = std::move(self_);
   const std::weak_ptr<char> alive = alive_;
   const quint64 serial = serial_;
   if (status > 0) {

@@ -2,13 +2,15 @@
 // Loads a URL over HTTP, one request at a time, and reports the reply as events:
 //   HTTPStatusEvent::HTTP_STATUS (when the server sent a status), then
 //   Event::COMPLETE with the body in `data`, or IOErrorEvent::IO_ERROR with a text.
-// An HTTP error status (500 and the like) still delivers its body with COMPLETE.
+// An HTTP error status (400 and up, 500 among them) ends with IO_ERROR after its status; its
+// body is still kept in `data`.
 // load() while a request is under way aborts that one: none of its events arrive afterwards.
 // A request with no progress for the transfer timeout (on Clock::current()) ends with IO_ERROR,
 // and so does a reply larger than the size cap.
 //
-// Events reach listeners through rt::deliver. A loader may be dropped by its own listeners; it
-// touches nothing of itself afterwards (and one owned by a shared_ptr lives until its event ends).
+// Events reach listeners through rt::deliver. A loader owned by a shared_ptr is kept alive by its
+// request under way, as on the platform: dropped by the game, it still reports to its listeners,
+// then goes. It may be dropped by its own listeners; it touches nothing of itself afterwards.
 
 #include "events/EventDispatcher.h"
 #include "net/URLRequest.h"
@@ -68,6 +70,7 @@ class URLLoader : public EventDispatcher, public std::enable_shared_from_this<UR
   int timeoutMs_;
   qint64 maxReplyBytes_;
   ScheduledCall timeout_;
+  std::shared_ptr<URLLoader> self_;  // while a request is under way
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

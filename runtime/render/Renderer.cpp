@@ -1,9 +1,6 @@
 #include "render/Renderer.h"
 
-#if __has_include("display/Loader.h")
 #include "display/Loader.h"
-#define TORVEX_HAS_LOADER 1
-#endif
 #include "display/Shape.h"
 #include "display/SimpleButton.h"
 #include "display/Sprite.h"
@@ -28,6 +25,8 @@ namespace rt {
 namespace {
 
 constexpr double kTextGutter = 2;
+// Rendered art kept for the next frames: every screen's art fits, at any window size.
+constexpr int kPixmapCacheKiB = 24 * 1024;
 
 QBrush brushFor(const Graphics::Fill& f) {
   switch (f.kind) {
@@ -106,26 +105,43 @@ Pose pose(const ArtSpec& a, double elapsed) {
   return out;
 }
 
+// What an object paints itself, children aside, in its own coordinates.
+QRectF ownExtent(const DisplayObject& o, bool playing) {
+  QRectF r = o.art ? o.art->extent(playing) : QRectF();
+  if (auto* s = dynamic_cast<const Shape*>(&o)) r |= s->graphics().bounds();
+  if (auto* s = dynamic_cast<const Sprite*>(&o)) r |= s->graphics().bounds();
+  if (dynamic_cast<const TextField*>(&o) || dynamic_cast<const TextInput*>(&o) || dynamic_cast<const Loader*>(&o))
+    r |= o.localBounds();
+  for (const auto& f : o.filters()) {
+    const double reach = f.distance + std::max(f.blurX, f.blurY) / 2 + 1;
+    if (f.alpha * f.strength > 0) r |= o.localBounds().adjusted(-reach, -reach, reach, reach);
+  }
+  return r;
+}
+
 }  // namespace
 
-void Renderer::paint(QPainter& p, Stage& stage, const QTransform& stageToDevice) {
+Renderer::Renderer() : pixmaps_(kPixmapCacheKiB) {}
+
+void Renderer::paint(QPainter& p, Stage& stage, const QTransform& stageToDevice, const QRegion& area) {
   now_ = Clock::current().now();
-  animating_ = false;
+  animated_ = QRegion();
   stageToDevice_ = stageToDevice;
+  const QRectF stageArea(0, 0, stage.stageWidth(), stage.stageHeight());
+  maskClip_ = stageToDevice.mapRect(stageArea);
+  area_ = area.isEmpty() ? QRegion(maskClip_.toAlignedRect()) : area;
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setTransform(stageToDevice);
-  const QRectF area(0, 0, stage.stageWidth(), stage.stageHeight());
-  p.setClipRect(area);
-  p.fillRect(area, stage.background);
+  p.setClipRect(stageArea, Qt::IntersectClip);
+  p.fillRect(stageArea, stage.background);
   const auto kids = stage.children();
   const auto masks = stage.childMasks();
   for (const auto& child : kids)
     if (!DisplayObjectContainer::isAmong(masks, child.get())) paintObject(p, *child, 1.0);
   p.restore();
-  if (pixmaps_.size() > 600) pixmaps_.clear();
 }
 
 QImage Renderer::renderImage(Stage& stage, QSize size) {
@@ -143,17 +159,44 @@ void Renderer::paintObject(QPainter& p, DisplayObject& o, double parentAlpha) {
   if (!o.visible.get() || o.parked()) return;
   const double alpha = parentAlpha * o.alpha.get();
   if (alpha <= 0) return;
-  p.save();
+  const QRectF outerClip = maskClip_;
+  QRectF maskRect;
   if (const auto& m = o.mask.get()) {
     // Masks clip by their bounds: every mask in the game is a rectangle.
-    const QTransform current = p.transform();
-    p.setTransform(stageToDevice_);
-    p.setClipRect(m->globalTransform().mapRect(m->localBounds()), Qt::IntersectClip);
-    p.setTransform(current);
+    maskRect = m->globalTransform().mapRect(m->localBounds());
+    maskClip_ &= stageToDevice_.mapRect(maskRect);
   }
-  p.setTransform(o.localTransform(), true);
-  p.setOpacity(alpha);
+  const QTransform toDevice = o.localTransform() * p.transform();
+  const bool playing = o.art && o.artPlaying() && o.art->animated();
+  // Art in motion is repainted where it can go, whether or not this paint reaches it.
+  if (playing) animated_ += (toDevice.mapRect(o.art->extent(true)).adjusted(-2, -2, 2, 2) & maskClip_).toAlignedRect();
+  const QRect own = (toDevice.mapRect(ownExtent(o, playing)) & maskClip_).toAlignedRect();
+  const bool drawOwn = !own.isEmpty() && area_.intersects(own);
+  auto* container = dynamic_cast<DisplayObjectContainer*>(&o);
+  const bool hasChildren = container && container->numChildren() > 0 && !maskClip_.isEmpty();
+  if (drawOwn || hasChildren) {
+    p.save();
+    if (!maskRect.isNull()) {
+      const QTransform current = p.transform();
+      p.setTransform(stageToDevice_);
+      p.setClipRect(maskRect, Qt::IntersectClip);
+      p.setTransform(current);
+    }
+    p.setTransform(o.localTransform(), true);
+    p.setOpacity(alpha);
+    if (drawOwn) paintOwn(p, o, alpha);
+    if (hasChildren) {
+      const auto kids = container->children();
+      const auto masks = container->childMasks();
+      for (const auto& k : kids)
+        if (!DisplayObjectContainer::isAmong(masks, k.get())) paintObject(p, *k, alpha);
+    }
+    p.restore();
+  }
+  maskClip_ = outerClip;
+}
 
+void Renderer::paintOwn(QPainter& p, DisplayObject& o, double alpha) {
   for (const auto& f : o.filters()) {
     if (f.alpha * f.strength <= 0) continue;  // the list's rows carry an invisible one
     // A soft shadow of the object's own box.
@@ -193,29 +236,21 @@ void Renderer::paintObject(QPainter& p, DisplayObject& o, double parentAlpha) {
     const QString shown = in->displayAsPassword() ? QString(in->text().size(), QChar(0x25CF)) : in->text();
     p.drawText(box.adjusted(4, 0, -4, 0), int(f.alignment()) | Qt::AlignVCenter, shown);
   }
-#ifdef TORVEX_HAS_LOADER
   if (auto* l = dynamic_cast<Loader*>(&o)) {
     if (!l->content().isNull()) p.drawImage(QPointF(0, 0), l->content());
   }
-#endif
-  if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
-    const auto kids = c->children();
-    const auto masks = c->childMasks();
-    for (const auto& k : kids)
-      if (!DisplayObjectContainer::isAmong(masks, k.get())) paintObject(p, *k, alpha);
-  }
-  p.restore();
 }
 
 void Renderer::paintArt(QPainter& p, DisplayObject& o, double alpha) {
   const bool playing = o.artPlaying() && o.art->animated();
-  if (playing) animating_ = true;
   const double elapsed = playing ? double(now_ - o.artStartedAt()) : -1;
   const bool pressed = dynamic_cast<SimpleButton*>(&o) && static_cast<SimpleButton&>(o).pressed();
 
   std::function<void(const ArtSpec&)> draw = [&](const ArtSpec& a) {
-    p.save();
     const Pose ps = pose(a, elapsed);
+    if (ps.alpha <= 0) return;  // not faded in yet: nothing of it (or its parts) shows
+    p.save();
+    const QTransform rest = p.transform();
     p.setTransform(ps.transform, true);
     p.setOpacity(alpha * ps.alpha);
     if (a.shape.present) {
@@ -232,7 +267,7 @@ void Renderer::paintArt(QPainter& p, DisplayObject& o, double alpha) {
     if (pressed && !a.downArt.isEmpty()) file = a.downArt;
     if (!file.isEmpty()) {
       const bool shade = pressed && a.downArt.isEmpty();
-      paintSvg(p, file, shade ? a.box.translated(0, 2) : a.box, shade);
+      paintSvg(p, file, shade ? a.box.translated(0, 2) : a.box, rest, shade);
     }
     if (!a.label.isEmpty()) {
       const TextFormat& f = a.labelFormat;
@@ -251,37 +286,40 @@ void Renderer::paintArt(QPainter& p, DisplayObject& o, double alpha) {
   draw(*o.art);
 }
 
-void Renderer::paintSvg(QPainter& p, const QString& path, const QRectF& box, bool pressed) {
+void Renderer::paintSvg(QPainter& p, const QString& path, const QRectF& box, const QTransform& rest, bool pressed) {
   if (box.isEmpty()) return;
-  const QTransform t = p.transform();
-  const bool axisAligned = t.type() <= QTransform::TxScale;
-  const QRectF device = t.mapRect(box);
-  // Rendered at the screen's own pixel density, so art stays sharp on dense screens.
+  // Rendered at the size the art has at rest (a pulse or a turn reuses it) and at the screen's
+  // own pixel density, so art stays sharp on dense screens.
   const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const QSizeF logical = axisAligned ? device.size()
-                                     : QSizeF(box.width() * std::hypot(t.m11(), t.m12()),
-                                              box.height() * std::hypot(t.m21(), t.m22()));
+  const QSizeF logical(box.width() * std::hypot(rest.m11(), rest.m12()), box.height() * std::hypot(rest.m21(), rest.m22()));
   const QSize size = (logical * dpr).toSize().expandedTo(QSize(1, 1));
   QPixmap pm = svgPixmap(path, size);
   if (pm.isNull()) return;
   pm.setDevicePixelRatio(dpr);
-  if (axisAligned) {
-    // Drawn one to one in device pixels: the cheap path every still frame takes.
+  const QTransform t = p.transform();
+  if (t.type() <= QTransform::TxTranslate || (t.type() == QTransform::TxScale && t.m11() == rest.m11() && t.m22() == rest.m22())) {
+    // Drawn one to one on whole device pixels: the cheap path every still frame takes.
+    const QPointF at = t.map(box.topLeft());
+    const QPointF pixel(std::round(at.x()), std::round(at.y()));
     p.save();
     p.resetTransform();
-    p.drawPixmap(device.topLeft(), pm);
-    if (pressed) p.fillRect(QRectF(device.topLeft(), QSizeF(pm.size()) / dpr), QColor(0, 0, 0, 50));
+    p.drawPixmap(pixel, pm);
+    if (pressed) p.fillRect(QRectF(pixel, QSizeF(pm.size()) / dpr), QColor(0, 0, 0, 50));
     p.restore();
   } else {
+    // Turned or scaled: sampled smoothly, its edges left alone (art has clear margins), which
+    // takes a third less time than antialiasing the pixmap's outline.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.drawPixmap(box, pm, QRectF(pm.rect()));
+    p.restore();
   }
 }
 
 QPixmap Renderer::svgPixmap(const QString& path, QSize size) {
   const QString key = path + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
                       QString::number(size.height());
-  auto it = pixmaps_.constFind(key);
-  if (it != pixmaps_.constEnd()) return *it;
+  if (const QPixmap* cached = pixmaps_.object(key)) return *cached;
   QPixmap pm;
   const QString file = assets::resolve(path);
   if (!file.isEmpty()) {
@@ -296,7 +334,7 @@ QPixmap Renderer::svgPixmap(const QString& path, QSize size) {
       pm = QPixmap::fromImage(std::move(img));
     }
   }
-  pixmaps_.insert(key, pm);
+  pixmaps_.insert(key, new QPixmap(pm), std::max<qsizetype>(1, qsizetype(size.width()) * size.height() * 4 / 1024));
   return pm;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The window's content: the stage scaled to fit (aspect kept), pointer input handed to the stage,
-// text inputs' editors placed over their instances, and a paint only when something changed.
+// text inputs' editors placed over their instances, and a paint only when something changed:
+// a full one after a change, and while art animates, frames that repaint only where it moves.
 
 #include "render/Renderer.h"
+#include "utils/ScheduledCall.h"
 
 #include <QWidget>
 
@@ -31,13 +33,12 @@ class StageView : public QWidget {
 
  private:
   QPointF toStage(QPointF widgetPoint) const;
-  void scheduleAnimationFrame();
 
   Stage& stage_;
   Renderer renderer_;
   int paintCount_ = 0;
-  bool frameScheduled_ = false;
   bool updatePending_ = false;
+  ScheduledCall frames_;
 };
 
 }  // namespace rt

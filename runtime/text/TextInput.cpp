@@ -53,7 +53,8 @@ TextInput::TextInput() : edit_(std::make_unique<QLineEdit>()) {
   edit_->setFrame(false);
   edit_->hide();
   QObject::connect(edit_.get(), &QLineEdit::textChanged, [] { markDirty(); });
-  format_ = TextFormat(QStringLiteral("Papyrus"), 12, 0x000000);
+  format_.size = 12;
+  format_.color = 0x000000;
 }
 
 TextInput::~TextInput() = default;

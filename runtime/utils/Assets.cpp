@@ -1,7 +1,5 @@
 #include "utils/Assets.h"
 
-#include "torvex/BuildSettings.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,8 +7,7 @@ namespace rt::assets {
 
 namespace {
 QStringList& rootList() {
-  static QStringList r{QString::fromUtf8(torvex::build::generatedAssets),
-                       QString::fromUtf8(torvex::build::sourceAssets)};
+  static QStringList r;
   return r;
 }
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Finds packaged files (art, sounds, the authoring document) under a list of roots: generated
-// files in the build first, then the source tree.
+// Finds packaged files (art, sounds, the authoring document) under a list of roots, which the
+// game sets (none until then).
 
 #include <QString>
 #include <QStringList>

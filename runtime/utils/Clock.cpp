@@ -49,21 +49,29 @@ RealClock::~RealClock() {
 
 qint64 RealClock::now() const { return impl_->elapsed.elapsed(); }
 
-Clock::Id RealClock::schedule(qint64 delayMs, std::function<void()> fn) {
+Clock::Id RealClock::schedule(qint64 delayMs, std::function<void()> fn) { return start(delayMs, false, std::move(fn)); }
+
+Clock::Id RealClock::repeat(qint64 periodMs, std::function<void()> fn) {
+  return start(std::max<qint64>(periodMs, 1), true, std::move(fn));
+}
+
+Clock::Id RealClock::start(qint64 ms, bool repeating, std::function<void()> fn) {
   const Id id = nextId();
   auto* timer = new QTimer;
-  timer->setSingleShot(true);
+  timer->setSingleShot(!repeating);
   // Coarse timers may be 5% late: too much for a 6.4 s intro measured against the animation.
   timer->setTimerType(Qt::PreciseTimer);
   Impl* impl = impl_.get();
-  QObject::connect(timer, &QTimer::timeout, timer, [impl, id, timer, fn = std::move(fn)]() mutable {
-    impl->timers.erase(id);
-    auto call = std::move(fn);
-    timer->deleteLater();
+  QObject::connect(timer, &QTimer::timeout, timer, [impl, id, timer, repeating, fn = std::move(fn)] {
+    if (!repeating) {
+      impl->timers.erase(id);
+      timer->deleteLater();
+    }
+    const auto call = fn;  // the timer may be cancelled, and deleted later, from inside
     deliver(call);
   });
   impl_->timers.emplace(id, timer);
-  timer->start(int(std::clamp<qint64>(delayMs, 0, std::numeric_limits<int>::max())));
+  timer->start(int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())));
   return id;
 }
 
@@ -84,7 +92,14 @@ ManualClock::~ManualClock() {
 
 Clock::Id ManualClock::schedule(qint64 delayMs, std::function<void()> fn) {
   const Id id = nextId();
-  queue_.emplace(Key{now_ + std::max<qint64>(delayMs, 0), id}, std::move(fn));
+  queue_.emplace(Key{now_ + std::max<qint64>(delayMs, 0), id}, Call{std::move(fn)});
+  return id;
+}
+
+Clock::Id ManualClock::repeat(qint64 periodMs, std::function<void()> fn) {
+  const Id id = nextId();
+  const qint64 period = std::max<qint64>(periodMs, 1);
+  queue_.emplace(Key{now_ + period, id}, Call{std::move(fn), period});
   return id;
 }
 
@@ -100,10 +115,14 @@ void ManualClock::cancel(Id id) {
 void ManualClock::advance(qint64 ms) {
   const qint64 target = now_ + std::max<qint64>(ms, 0);
   while (!queue_.empty() && queue_.begin()->first.due <= target) {
-    auto it = queue_.begin();
-    now_ = it->first.due;
-    auto fn = std::move(it->second);
-    queue_.erase(it);
+    auto due = queue_.extract(queue_.begin());
+    now_ = due.key().due;
+    const auto fn = due.mapped().fn;
+    // A repeating call is due again before it runs, so that it may cancel itself.
+    if (const qint64 period = due.mapped().period) {
+      due.key().due += period;
+      queue_.insert(std::move(due));
+    }
     deliver(fn);
   }
   now_ = target;

@@ -19,6 +19,8 @@ class Clock {
   virtual qint64 now() const = 0;
   // Calls fn once, delayMs from now (through the event boundary). Returns an id for cancel().
   virtual Id schedule(qint64 delayMs, std::function<void()> fn) = 0;
+  // Calls fn every periodMs (at least 1) from now until cancelled, even from inside fn.
+  virtual Id repeat(qint64 periodMs, std::function<void()> fn) = 0;
   virtual void cancel(Id id) = 0;
 
   // The clock every timer uses. A real clock unless a test installs another.
@@ -33,9 +35,11 @@ class RealClock : public Clock {
   ~RealClock() override;
   qint64 now() const override;
   Id schedule(qint64 delayMs, std::function<void()> fn) override;
+  Id repeat(qint64 periodMs, std::function<void()> fn) override;
   void cancel(Id id) override;
 
  private:
+  Id start(qint64 ms, bool repeating, std::function<void()> fn);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -50,6 +54,7 @@ class ManualClock : public Clock {
   ~ManualClock() override;
   qint64 now() const override { return now_; }
   Id schedule(qint64 delayMs, std::function<void()> fn) override;
+  Id repeat(qint64 periodMs, std::function<void()> fn) override;
   void cancel(Id id) override;
 
   void advance(qint64 ms);
@@ -61,8 +66,12 @@ class ManualClock : public Clock {
     Id id;
     bool operator<(const Key& o) const { return due != o.due ? due < o.due : id < o.id; }
   };
+  struct Call {
+    std::function<void()> fn;
+    qint64 period = 0;  // 0: once
+  };
   qint64 now_ = 0;
-  std::map<Key, std::function<void()>> queue_;
+  std::map<Key, Call> queue_;
 };
 
 }  // namespace rt

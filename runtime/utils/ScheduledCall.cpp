@@ -2,19 +2,26 @@
 
 namespace rt {
 
-void ScheduledCall::start(qint64 delayMs, std::function<void()> fn) {
+void ScheduledCall::start(qint64 delayMs, std::function<void()> fn) { arm(delayMs, false, std::move(fn)); }
+
+void ScheduledCall::startRepeating(qint64 periodMs, std::function<void()> fn) { arm(periodMs, true, std::move(fn)); }
+
+void ScheduledCall::arm(qint64 ms, bool repeating, std::function<void()> fn) {
   cancel();
   token_ = std::make_shared<char>();
   std::weak_ptr<char> token = token_;
   clock_ = &Clock::current();
-  id_ = clock_->schedule(delayMs, [this, token, fn = std::move(fn)] {
+  auto call = [this, token, repeating, fn = std::move(fn)] {
     // The token dies with this handle (or on cancel), so a stale call does nothing.
     if (token.expired()) return;
-    token_.reset();
-    id_ = 0;
-    clock_ = nullptr;
+    if (!repeating) {
+      token_.reset();
+      id_ = 0;
+      clock_ = nullptr;
+    }
     fn();  // may destroy this handle's owner: nothing of this is touched afterwards
-  });
+  };
+  id_ = repeating ? clock_->repeat(ms, std::move(call)) : clock_->schedule(ms, std::move(call));
 }
 
 void ScheduledCall::cancel() {

@@ -19,10 +19,14 @@ class ScheduledCall {
 
   // Calls fn once, delayMs from now; replaces a call still pending.
   void start(qint64 delayMs, std::function<void()> fn);
+  // Calls fn every periodMs from now until cancelled; replaces a call still pending.
+  void startRepeating(qint64 periodMs, std::function<void()> fn);
   void cancel();
   bool pending() const { return bool(token_); }
 
  private:
+  void arm(qint64 ms, bool repeating, std::function<void()> fn);
+
   Clock* clock_ = nullptr;
   Clock::Id id_ = 0;
   std::shared_ptr<char> token_;

@@ -13,17 +13,19 @@ Timer::~Timer() = default;
 void Timer::start() {
   if (running_) return;
   running_ = true;
+  ++runs_;
   arm();
 }
 
 void Timer::stop() {
   running_ = false;
-  pending_.cancel();
+  ticks_.cancel();
 }
 
 void Timer::reset() {
   stop();
   currentCount_ = 0;
+  ++runs_;
 }
 
 void Timer::setDelay(double ms) {
@@ -34,22 +36,21 @@ void Timer::setDelay(double ms) {
 void Timer::arm() {
   // At least 1 ms, so that a zero delay cannot tick forever within one advance of a manual clock.
   const qint64 ms = std::max<qint64>(1, std::llround(std::isfinite(delay_) ? delay_ : 1.0));
-  pending_.start(ms, [this] { tick(); });
+  // One repeating callback for the whole run: each tick is due one period after the last,
+  // whatever the handlers take.
+  ticks_.startRepeating(ms, [this] { tick(); });
 }
 
 void Timer::tick() {
   ++currentCount_;
   const bool last = repeatCount_ > 0 && currentCount_ >= repeatCount_;
-  // The next tick is due one period after this one, whatever the handlers take; stop() or
-  // reset() in a handler cancels it.
-  if (last)
-    running_ = false;
-  else
-    arm();
-  std::weak_ptr<char> alive = alive_;
+  if (last) stop();
+  const std::weak_ptr<char> alive = alive_;
+  const quint64 run = runs_;
   TimerEvent timerEvent(TimerEvent::TIMER);
   dispatchEvent(timerEvent);
-  if (!last || alive.expired()) return;
+  // A handler that dropped the timer, or reset or restarted it, leaves this run without an end.
+  if (!last || alive.expired() || runs_ != run) return;
   TimerEvent done(TimerEvent::TIMER_COMPLETE);
   dispatchEvent(done);
 }

@@ -34,7 +34,8 @@ class Timer : public EventDispatcher {
   int repeatCount_;
   int currentCount_ = 0;
   bool running_ = false;
-  ScheduledCall pending_;
+  quint64 runs_ = 0;  // counts start() and reset()
+  ScheduledCall ticks_;
   // Lets tick() notice that a handler destroyed the timer (a handler may drop its last owner).
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -20,13 +20,23 @@ Log& log() {
 }
 }  // namespace
 
+namespace {
+bool toStderr() { return qEnvironmentVariableIsSet("TORVEX_TRACE"); }
+}  // namespace
+
+bool tracing() {
+  if (toStderr()) return true;
+  QMutexLocker lock(&log().mutex);
+  return log().capturing;
+}
+
 void trace(const QString& line) {
   Log& l = log();
   {
     QMutexLocker lock(&l.mutex);
     if (l.capturing) l.lines.append(line);
   }
-  if (qEnvironmentVariableIsSet("TORVEX_TRACE")) {
+  if (toStderr()) {
     const QByteArray bytes = line.toLocal8Bit();
     std::fprintf(stderr, "%s\n", bytes.constData());
     std::fflush(stderr);

@@ -5,9 +5,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <type_traits>
+
 namespace rt {
 
 void trace(const QString& line);
+
+// Whether a line goes anywhere: TORVEX_TRACE is set, or a test captures the log.
+bool tracing();
+
+// A line that is costly to make (a whole reply, say) is made only when it goes somewhere.
+template <class MakeLine>
+  requires std::is_invocable_r_v<QString, MakeLine>
+void trace(MakeLine&& makeLine) {
+  if (tracing()) trace(QString(makeLine()));
+}
 
 // Several values on one line, joined by a blank, as the platform's trace does.
 template <class... Rest>

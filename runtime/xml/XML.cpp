@@ -1,27 +1,25 @@
 #include "xml/XML.h"
 
-#include "soap/SafeXml.h"
+#include "xml/SafeXml.h"
 #include "utils/Errors.h"
 
 #include <QDomNamedNodeMap>
 #include <QHash>
-#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <optional>
+#include <vector>
 
 namespace rt {
 
 namespace {
 
-// QDom drops xmlns attributes when it parses with namespaces. The declarations are kept as
-// attributes in a namespace of our own, which the writer turns back into xmlns attributes and
-// nothing else shows.
-const QString declNs = QStringLiteral("urn:torvex:xml-namespace-declaration");
-const QString declPrefix = QStringLiteral("tvxdecl");
-const QString defaultKey = QStringLiteral("xmlns");  // the default namespace (a prefix cannot be "xmlns")
+// Namespace declarations are kept as the DOM keeps them: attributes in the xmlns namespace,
+// "xmlns:p" for a prefix and "xmlns" for the default. QDom's own parser drops them.
+const QString xmlnsNs = QStringLiteral("http://www.w3.org/2000/xmlns/");
 const QString xmlNs = QStringLiteral("http://www.w3.org/XML/1998/namespace");
 
-bool isDecl(const QDomAttr& a) { return a.namespaceURI() == declNs; }
+bool isDecl(const QDomAttr& a) { return a.namespaceURI() == xmlnsNs; }
 
 QString localOf(const QDomNode& n) {
   const QString local = n.localName();
@@ -29,8 +27,7 @@ QString localOf(const QDomNode& n) {
 }
 
 void addDecl(QDomElement& e, const QString& prefix, const QString& uri) {
-  const QString key = prefix.isEmpty() ? defaultKey : prefix;
-  e.setAttributeNS(declNs, declPrefix + QLatin1Char(':') + key, uri);
+  e.setAttributeNS(xmlnsNs, prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix, uri);
 }
 
 // Declarations written on element e: prefix ("" for the default) -> URI.
@@ -39,9 +36,7 @@ QList<QPair<QString, QString>> declsOf(const QDomElement& e) {
   const QDomNamedNodeMap attrs = e.attributes();
   for (int i = 0; i < attrs.count(); ++i) {
     const QDomAttr a = attrs.item(i).toAttr();
-    if (!isDecl(a)) continue;
-    const QString key = a.localName();
-    out.append({key == defaultKey ? QString() : key, a.value()});
+    if (isDecl(a)) out.append({a.prefix().isEmpty() ? QString() : a.localName(), a.value()});
   }
   return out;
 }
@@ -66,95 +61,80 @@ void forEachElement(const QDomElement& root, Fn&& fn) {
   }
 }
 
-// Copies the namespace declarations of the text onto the parsed elements (both in document order).
-void keepDeclarations(const QByteArray& bytes, QDomDocument& doc) {
-  QXmlStreamReader reader(bytes);
-  std::vector<QXmlStreamNamespaceDeclarations> decls;
-  while (!reader.atEnd())
-    if (reader.readNext() == QXmlStreamReader::StartElement) decls.push_back(reader.namespaceDeclarations());
-  std::size_t i = 0;
-  forEachElement(doc.documentElement(), [&](QDomElement& e) {
-    if (i >= decls.size()) return;
-    for (const auto& d : decls[i]) addDecl(e, d.prefix().toString(), d.namespaceUri().toString());
-    ++i;
-  });
-}
-
-QString escape(const QString& s, bool attribute) {
-  QString out;
-  out.reserve(s.size() + 8);
-  for (const QChar c : s) {
-    switch (c.unicode()) {
-      case '&': out += QLatin1String("&amp;"); break;
-      case '<': out += QLatin1String("&lt;"); break;
-      case '>': out += QLatin1String("&gt;"); break;
-      case '\r': out += QLatin1String("&#xD;"); break;
-      case '"':
-        out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
-        break;
-      case '\n':
-        out += attribute ? QLatin1String("&#xA;") : QLatin1String("\n");
-        break;
-      case '\t':
-        out += attribute ? QLatin1String("&#x9;") : QLatin1String("\t");
-        break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 using Scope = QHash<QString, QString>;  // prefix ("" for the default) -> URI in scope
 
-void write(QString& out, const QDomNode& node, Scope scope) {
-  if (node.isElement()) {
-    const QDomElement e = node.toElement();
-    QString decls, attrs;
-    auto declare = [&](const QString& prefix, const QString& uri) {
-      if (prefix == QLatin1String("xml")) return;
-      if (scope.value(prefix) == uri && (scope.contains(prefix) || uri.isEmpty())) return;
-      scope.insert(prefix, uri);
-      decls += prefix.isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:") + prefix + QStringLiteral("=\"");
-      decls += escape(uri, true) + QLatin1Char('"');
-    };
-    for (const auto& [prefix, uri] : declsOf(e)) declare(prefix, uri);
-    const QString prefix = e.prefix();
-    declare(prefix, e.namespaceURI());
-    const QString tag = prefix.isEmpty() ? localOf(e) : prefix + QLatin1Char(':') + localOf(e);
+// Opens element e on the writer, declaring each namespace where it was declared or first comes
+// into use and not again below; `scope` is what the parent had and becomes e's own.
+void writeStart(QXmlStreamWriter& w, const QDomElement& e, Scope& scope) {
+  const QString prefix = e.prefix();
+  w.writeStartElement(prefix.isEmpty() ? localOf(e) : prefix + QLatin1Char(':') + localOf(e));
+  auto declare = [&](const QString& p, const QString& uri) {
+    if (p == QLatin1String("xml") || p == QLatin1String("xmlns")) return;
+    if (scope.contains(p) ? scope.value(p) == uri : uri.isEmpty()) return;
+    scope.insert(p, uri);
+    if (p.isEmpty())
+      w.writeDefaultNamespace(uri);
+    else
+      w.writeNamespace(uri, p);
+  };
+  for (const auto& [p, uri] : declsOf(e)) declare(p, uri);
+  declare(prefix, e.namespaceURI());
 
-    const QDomNamedNodeMap map = e.attributes();
-    int generated = 0;
-    for (int i = 0; i < map.count(); ++i) {
-      const QDomAttr a = map.item(i).toAttr();
-      if (isDecl(a)) continue;
-      QString name = localOf(a);
-      const QString ns = a.namespaceURI();
-      if (!ns.isEmpty()) {
-        QString p = a.prefix();
-        if (p.isEmpty()) p = scope.key(ns, QStringLiteral("ns%1").arg(++generated));
-        if (p.isEmpty()) p = QStringLiteral("ns%1").arg(++generated);  // the default does not apply to attributes
-        declare(p, ns);
-        name = p + QLatin1Char(':') + name;
-      }
-      attrs += QLatin1Char(' ') + name + QStringLiteral("=\"") + escape(a.value(), true) + QLatin1Char('"');
+  const QDomNamedNodeMap map = e.attributes();
+  int generated = 0;
+  for (int i = 0; i < map.count(); ++i) {
+    const QDomAttr a = map.item(i).toAttr();
+    if (isDecl(a)) continue;
+    QString name = localOf(a);
+    if (const QString ns = a.namespaceURI(); !ns.isEmpty()) {
+      QString p = a.prefix();
+      if (p.isEmpty()) p = scope.key(ns);
+      // The default namespace does not apply to attributes.
+      while (p.isEmpty() || (scope.contains(p) && scope.value(p) != ns)) p = QStringLiteral("ns%1").arg(++generated);
+      declare(p, ns);
+      name = p + QLatin1Char(':') + name;
     }
-
-    out += QLatin1Char('<') + tag + decls + attrs;
-    if (!e.hasChildNodes()) {
-      out += QStringLiteral("/>");
-      return;
-    }
-    out += QLatin1Char('>');
-    for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling()) write(out, c, scope);
-    out += QStringLiteral("</") + tag + QLatin1Char('>');
-  } else if (node.isText() || node.isCDATASection()) {
-    out += escape(node.nodeValue(), false);
-  } else if (node.isComment()) {
-    out += QStringLiteral("<!--") + node.nodeValue() + QStringLiteral("-->");
-  } else if (node.isProcessingInstruction()) {
-    const auto pi = node.toProcessingInstruction();
-    out += QStringLiteral("<?") + pi.target() + QLatin1Char(' ') + pi.data() + QStringLiteral("?>");
+    w.writeAttribute(name, a.value());
   }
+}
+
+void writeLeaf(QXmlStreamWriter& w, const QDomNode& n) {
+  if (n.isText() || n.isCDATASection())
+    w.writeCharacters(n.nodeValue());
+  else if (n.isComment())
+    w.writeComment(n.nodeValue());
+  else if (n.isProcessingInstruction())
+    w.writeProcessingInstruction(n.toProcessingInstruction().target(), n.toProcessingInstruction().data());
+}
+
+// The element and everything below it, iteratively: a tree made by code may nest deeply.
+QString write(const QDomElement& root) {
+  QString out;
+  QXmlStreamWriter w(&out);
+  std::vector<Scope> scopes;
+  QDomNode n = root;
+  for (;;) {
+    if (n.isElement()) {
+      scopes.push_back(scopes.empty() ? Scope() : scopes.back());
+      writeStart(w, n.toElement(), scopes.back());
+      if (n.hasChildNodes()) {
+        n = n.firstChild();
+        continue;
+      }
+      w.writeEndElement();
+      scopes.pop_back();
+    } else {
+      writeLeaf(w, n);
+    }
+    while (n != root && n.nextSibling().isNull()) {
+      n = n.parentNode();
+      w.writeEndElement();
+      scopes.pop_back();
+    }
+    if (n == root) break;
+    n = n.nextSibling();
+  }
+  return out;
 }
 
 void requireElement(const QDomElement& e, const char* what) {
@@ -164,12 +144,13 @@ void requireElement(const QDomElement& e, const char* what) {
 }  // namespace
 
 XML XML::parse(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
   QDomDocument doc;
   QString error;
-  if (!soap::parseSafe(bytes, doc, &error))
+  const auto keepDeclarations = [](QDomElement& e, const QXmlStreamNamespaceDeclarations& decls) {
+    for (const auto& d : decls) addDecl(e, d.prefix().toString(), d.namespaceUri().toString());
+  };
+  if (!parseSafe(text.toUtf8(), doc, &error, keepDeclarations))
     throw TypeError("XML could not be parsed: " + error.toStdString());
-  keepDeclarations(bytes, doc);
   QDomElement root = doc.documentElement();
   if (root.isNull()) throw TypeError("XML could not be parsed: no element");
   return XML(doc, root);
@@ -265,9 +246,7 @@ void XML::addNamespace(const Namespace& ns) {
 QString XML::toXMLString() const {
   if (isNull()) return {};
   // Written alone, a part of a document declares every namespace it uses itself.
-  QString out;
-  write(out, element_, Scope());
-  return out;
+  return write(element_);
 }
 
 QString XML::toString() const {

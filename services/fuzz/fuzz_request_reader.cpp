@@ -1,10 +1,10 @@
 // libFuzzer target: the request reader of torvex-services on any body, for either service.
 // Whatever it accepts must give values that write back into a well-formed reply.
 
-#include "soap/Envelope.h"
-#include "soap/ReplyWriter.h"
+#include "envelope/Envelope.h"
+#include "envelope/ReplyWriter.h"
 #include "soap/RequestReader.h"
-#include "soap/SafeXml.h"
+#include "xml/SafeXml.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -12,7 +12,7 @@
 // still gets the reply. stop() stops accepting, lets requests in hand finish and closes the rest;
 // whatever is still open 1.5 s later is cut.
 
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // ResultSet.
 
 #include "Router.h"
-#include "soap/ReplyWriter.h"
+#include "envelope/ReplyWriter.h"
 
 #include <QString>
 

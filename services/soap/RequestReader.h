@@ -7,7 +7,7 @@
 // values are kept exactly as sent (QDom of Qt 6.4 drops text made only of blanks, and a player
 // may be called "  "), and no DOCTYPE gets past the first token.
 
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 
 #include <QByteArrayView>
 #include <QSet>

@@ -6,7 +6,7 @@
 #include "StageDriver.h"
 
 #include "display/Stage.h"
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 
 #include <QFileInfo>
 #include <QImage>

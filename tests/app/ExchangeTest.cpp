@@ -7,7 +7,7 @@
 #include "StageDriver.h"
 
 #include "net/URLLoader.h"
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 
 #include <QDomDocument>
 #include <QXmlStreamReader>
@@ -131,6 +131,18 @@ std::string withDoctype(const std::string& reply) {
   return reply.substr(0, at) + "<!DOCTYPE S:Envelope [<!ENTITY w \"Welcome to Torvex.\">]>" + reply.substr(at);
 }
 
+std::string repeated(const std::string& piece, int times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Elements nested `depth` deep, about 7 bytes a level.
+std::string nested(int depth) {
+  return repeated("<n>", depth) + repeated("</n>", depth);
+}
+
 const std::string kFault = FakeService::envelope(
     "<S:Fault><faultcode>S:Client</faultcode><faultstring>Not a SOAP request</faultstring></S:Fault>");
 const std::string kNoResultSet = FakeService::envelope("<ns2:LoginRs xmlns:ns2=\"" + FakeService::security() +
@@ -164,6 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
         SignInCase{"CutShort", {"<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"}, 2,
                    false, Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
         SignInCase{"EmptyBody", {""}, 2, false, Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
+        SignInCase{"TwoMegabytesButWellFormed",
+                   {FakeService::reply(FakeService::security(), "LoginRs", "R00", kWelcome,
+                                       "<ns2:UserId>u-2</ns2:UserId>" + repeated("<ns2:Note>space</ns2:Note>", 80'000))},
+                   5, true, Panel::Hidden, "", "LoginResponse Function", "u-2"},
+        SignInCase{"NestedTwelveThousandDeep", {FakeService::reply(FakeService::security(), "LoginRs", "R00", kWelcome, "<ns2:UserId>u-2</ns2:UserId>" + nested(12000))}, 2, false,
+                   Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
         SignInCase{"DoctypeWithEntity",
                    {withDoctype(loginRs("R00", "&w;", "u-2"))},
                    2, false, Panel::Hidden, "", "Could not parse the XML file. ", "earlier-id"},
@@ -680,6 +698,74 @@ TEST_F(ExchangeTest, TheSessionTokenNeverReachesTheDebugLog) {
   const auto sent = fake.received();
   ASSERT_FALSE(sent.empty());
   EXPECT_NE(sent.back().body.find(token), std::string::npos) << "the sign-out request carries it";
+}
+
+}  // namespace
+}  // namespace torvex::testing
+
+namespace torvex::testing {
+namespace {
+
+// The sign-in screen replaces the shared loader whenever it is entered; a request sent before
+// still completes and reaches the handler it was sent with.
+TEST_F(ExchangeTest, ASignInRepliedAfterBackOnTheSignInScreenStillEndsTheBusyIndicator) {
+  fake.push({loginRs("R02", "Not correct.", ""), 200, 0, true});
+  signIn(QStringLiteral("pilot@torvex.example"), QStringLiteral("secret-1"));
+  ASSERT_TRUE(d.pumpUntil([&] { return fake.receivedCount() == 1; }));
+  ASSERT_TRUE(d.tap(QStringLiteral("SignUpNowBtn")));
+  ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+  ASSERT_EQ(m().currentFrame(), 2);
+  EXPECT_TRUE(busy());
+  fake.release();
+  ASSERT_TRUE(d.pumpUntil([&] { return !busy(); }));
+  EXPECT_EQ(traceCount(QStringLiteral("Unknown: ")), 1) << "read, under the operation the screen reset";
+  EXPECT_EQ(m().currentFrame(), 2);
+}
+
+TEST_F(ExchangeTest, ASignUpSentJustBeforeBackStillShowsItsMessage) {
+  const QString ready = QStringLiteral("Your Torvex account is ready. Please sign in.");
+  ASSERT_TRUE(d.tap(QStringLiteral("SignUpNowBtn")));
+  d.type(QStringLiteral("EmailAddressTxtBx3"), QStringLiteral("new@torvex.example"));
+  d.type(QStringLiteral("PasswordTxtBx2"), QStringLiteral("secret-1"));
+  d.type(QStringLiteral("ReEnterPasswordTxtBx"), QStringLiteral("secret-1"));
+  fake.push({securityRs("RegisterRs", "R00", ready.toStdString()), 200, 0, true});
+  ASSERT_TRUE(d.tap(QStringLiteral("SignMeUpDalvaneBtn")));
+  ASSERT_TRUE(d.pumpUntil([&] { return fake.receivedCount() == 1; }));
+  ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+  fake.release();
+  ASSERT_TRUE(replyShown());
+  EXPECT_EQ(m().DynamicTxt->text.get(), ready);
+  EXPECT_EQ(m().currentFrame(), 2);
+  EXPECT_EQ(traceCount(QStringLiteral("RegisterResponse Function")), 1);
+}
+
+}  // namespace
+}  // namespace torvex::testing
+
+namespace torvex::testing {
+namespace {
+
+// Off the main menu with a game under way, the back button ends the game on the server, then
+// shows the menu.
+TEST_F(ExchangeTest, BackDuringAGameSendsItsEndThenShowsTheMainMenu) {
+  toMainMenu();
+  ASSERT_TRUE(d.tap(QStringLiteral("CreditsBtn")));
+  m().GameID = QStringLiteral("g-7");
+  fake.push({FakeService::reply(FakeService::game(), "EndGameRs", "R00", "The game has ended.")});
+  rt::traceLog::clear();
+  ASSERT_TRUE(d.tap(QStringLiteral("BackBtn")));
+  EXPECT_EQ(m().currentFrame(), 5);
+  EXPECT_TRUE(m().NewGameBtn->visible);
+  EXPECT_FALSE(m().BackBtn->visible);
+  EXPECT_EQ(traceCount(QStringLiteral("BackClicked")), 1);
+  EXPECT_EQ(m().Operation, QStringLiteral("EndGame"));
+  ASSERT_TRUE(d.pumpUntil([&] { return fake.receivedCount() == 2; }));
+  const FakeRequest sent = fake.received()[1];
+  EXPECT_EQ(QString::fromStdString(sent.path), soap::endpointPath(soap::Service::Game));
+  EXPECT_EQ(sentRequestName(sent), QStringLiteral("EndGameRq"));
+  const QString body = QString::fromStdString(sent.body);
+  EXPECT_TRUE(body.contains(QStringLiteral("GameId>g-7<"))) << sent.body;
+  EXPECT_TRUE(body.contains(QStringLiteral("UserId>u-1<"))) << sent.body;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "display/Stage.h"
 #include "media/SilentSoundBackend.h"
+#include "media/Sound.h"
 #include "media/SoundChannel.h"
 #include "net/NavigateToURL.h"
 #include "net/URLLoader.h"
@@ -419,6 +420,120 @@ TEST_F(ShellTest, AnErrorInsideAHandlerIsLoggedHidesTheBusyIndicatorAndTheGameRu
   EXPECT_FALSE(m().loadImg->visible);
   EXPECT_FALSE(m().AnimationImg->visible);
   EXPECT_EQ(m().currentFrame(), 4);  // the click itself still went through
+}
+
+}  // namespace
+}  // namespace torvex::testing
+
+namespace torvex::testing {
+namespace {
+
+// Every listener the frame scripts install: on which instance, for which event kind, which
+// handler. A button wired to CLICK where the screen wants MOUSE_UP (a release that began
+// elsewhere) is caught here. Frames are entered in the order of the table.
+struct Wiring {
+  int frame;
+  const char* instance;  // a stage instance, or the frame's "sound" or "timer"
+  QString type;
+  rt::Listener (*handler)(MainTimeline&);
+};
+
+#define TORVEX_HANDLER(name) [](MainTimeline& m) { return rt::listen(&m, &MainTimeline::name); }
+
+const Wiring kWiring[] = {
+    {1, "sound", rt::Event::COMPLETE, TORVEX_HANDLER(onSoundLoadComplete)},
+    {1, "timer", rt::TimerEvent::TIMER, TORVEX_HANDLER(timing)},
+    {12, "SkipIntroBtn", rt::MouseEvent::CLICK, TORVEX_HANDLER(Skippy)},
+    {2, "LoginBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(LoginClick)},
+    {2, "SignUpNowBtn", rt::MouseEvent::CLICK, TORVEX_HANDLER(fl_ClickToGoToAndStopAtSignUp)},
+    {2, "IForgotMyPasswordLbl", rt::MouseEvent::CLICK, TORVEX_HANDLER(fl_ClickToGoToAndStopAtForgotPassword)},
+    {2, "CloseNotificationBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(fl_ClickToCloseNotification4)},
+    {2, "BackBtn", rt::MouseEvent::CLICK, TORVEX_HANDLER(BackClick)},
+    {2, "BtnWeblink2", rt::MouseEvent::CLICK, TORVEX_HANDLER(TakeMeToTheInterweb)},
+    {3, "SendPasswordBtn", rt::MouseEvent::CLICK, TORVEX_HANDLER(ClickToSendPassword)},
+    {4, "SignMeUpDalvaneBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(SignMeUpClick)},
+    {5, "Player1Img", rt::MouseEvent::CLICK, TORVEX_HANDLER(Player1Click)},
+    {5, "Player2Img", rt::MouseEvent::CLICK, TORVEX_HANDLER(Player2Click)},
+    {5, "Player3Img", rt::MouseEvent::CLICK, TORVEX_HANDLER(Player3Click)},
+    {5, "Player4Img", rt::MouseEvent::CLICK, TORVEX_HANDLER(Player4Click)},
+    {5, "QuizBtn", rt::MouseEvent::CLICK, TORVEX_HANDLER(QuizBtnClick)},
+    {5, "ActionBtn", rt::MouseEvent::CLICK, TORVEX_HANDLER(ActionBtnClick)},
+    {5, "TenQuestionsBtn", rt::MouseEvent::CLICK, TORVEX_HANDLER(TenQuestionsBtnClick)},
+    {5, "OneHourBtn", rt::MouseEvent::CLICK, TORVEX_HANDLER(OneHourBtnClick)},
+    {5, "GameConfigurationCloseBtn", rt::MouseEvent::CLICK, TORVEX_HANDLER(ConfigClick)},
+    {5, "ChangePassword5Btn", rt::MouseEvent::CLICK, TORVEX_HANDLER(ChangePasswordClick)},
+    {5, "LogOutBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(LogOutClick)},
+    {5, "NewGameBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(GameInProgress)},
+    {5, "CreditsBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(Credits)},
+    {5, "HighScoresBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(HighScores)},
+    {5, "BtnWeblink", rt::MouseEvent::CLICK, TORVEX_HANDLER(fl_ClickToGoToWebPage_10)},
+    {8, "BigGreenImg", rt::MouseEvent::MOUSE_DOWN, TORVEX_HANDLER(MouseDownHandlerGreenImg)},
+    {8, "BigBlueImg", rt::MouseEvent::MOUSE_DOWN, TORVEX_HANDLER(MouseDownHandlerBlueImg)},
+    {8, "BigRedImg", rt::MouseEvent::MOUSE_DOWN, TORVEX_HANDLER(MouseDownHandlerRedImg)},
+    {8, "BigYellowImg", rt::MouseEvent::MOUSE_DOWN, TORVEX_HANDLER(MouseDownHandlerYellowImg)},
+    {8, "InsertPlayerNameBtn", rt::MouseEvent::CLICK, TORVEX_HANDLER(LoadPlayers)},
+    {6, "Cloud", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(CloudD)},
+    {6, "Cloud2", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(CloudD2)},
+    {6, "InsertPackBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(InsertPackClose)},
+    {6, "option1Txt", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(option1)},
+    {6, "option2Txt", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(option2)},
+    {6, "option3Txt", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(option3)},
+    {6, "GoBtn", rt::MouseEvent::CLICK, TORVEX_HANDLER(startgame)},
+    {6, "MenuBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(MenuBt)},
+    {6, "PauseGameBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(Pause)},
+    {6, "StopGameBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(StopGameBt)},
+    {6, "CancelBtn", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(Cancell)},
+    {6, "n1", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(tn1)},
+    {6, "n2", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(tn2)},
+    {6, "n3", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(tn3)},
+    {6, "n4", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(tn4)},
+    {6, "n5", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(tn5)},
+    {6, "n6", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(tn6)},
+    {6, "n7", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(tn7)},
+    {6, "n8", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(tn8)},
+    {6, "n9", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(tn9)},
+    {6, "n10", rt::MouseEvent::MOUSE_UP, TORVEX_HANDLER(tn10)},
+};
+
+#undef TORVEX_HANDLER
+
+rt::EventDispatcher* dispatcherOf(StageDriver& d, const QString& name) {
+  if (name == QLatin1String("sound")) return d.main().sound.get();
+  if (name == QLatin1String("timer")) return d.main().timer.get();
+  return d.instance(name).get();
+}
+
+// Whether `target` holds exactly this listener for `type` (it is taken off and put back).
+bool holds(rt::EventDispatcher& target, const QString& type, const rt::Listener& listener) {
+  const std::size_t before = target.listenerCount(type);
+  target.removeEventListener(type, listener);
+  const bool held = target.listenerCount(type) < before;
+  if (held) target.addEventListener(type, listener);
+  return held;
+}
+
+TEST_F(ShellTest, EachFrameScriptInstallsItsListenersOnTheRightInstancesForTheRightEvents) {
+  const QString kinds[] = {rt::MouseEvent::CLICK, rt::MouseEvent::MOUSE_UP, rt::MouseEvent::MOUSE_DOWN};
+  d.start();
+  for (std::size_t i = 0; i < std::size(kWiring);) {
+    const int frame = kWiring[i].frame;
+    if (m().currentFrame() != frame) m().gotoAndStop(frame);
+    std::map<std::pair<QString, QString>, std::size_t> expected;
+    for (; i < std::size(kWiring) && kWiring[i].frame == frame; ++i) {
+      const Wiring& w = kWiring[i];
+      rt::EventDispatcher* target = dispatcherOf(d, QString::fromLatin1(w.instance));
+      ASSERT_TRUE(target) << w.instance << " on frame " << frame;
+      EXPECT_TRUE(holds(*target, w.type, w.handler(m()))) << w.instance << " " << w.type.toStdString();
+      ++expected[{QString::fromLatin1(w.instance), w.type}];
+    }
+    for (const auto& [key, n] : expected) {
+      for (const QString& kind : kinds) {
+        const auto it = expected.find({key.first, kind});
+        EXPECT_EQ(dispatcherOf(d, key.first)->listenerCount(kind), it == expected.end() ? 0 : it->second)
+            << key.first.toStdString() << " " << kind.toStdString() << " on frame " << frame;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "StageDriver.h"
 
 #include "app/Exchange.h"
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 #include "xml/XML.h"
 
 #include <QNetworkAccessManager>

@@ -11,7 +11,7 @@
 
 #include "app/MainTimeline.h"
 #include "display/Loader.h"
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 #include "text/TextInput.h"
 
 #include <QNetworkAccessManager>

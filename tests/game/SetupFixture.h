@@ -8,7 +8,7 @@
 #include "Person.h"
 #include "StageDriver.h"
 
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 
 #include <QDomElement>
 

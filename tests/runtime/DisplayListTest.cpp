@@ -6,6 +6,7 @@
 #include "display/Stage.h"
 #include "display/TextField.h"
 #include "events/MouseEvent.h"
+#include "utils/Deliver.h"
 #include "utils/Errors.h"
 
 #include <gtest/gtest.h>
@@ -74,32 +75,88 @@ TEST(EventDispatcherTest, ListenerIdentityOrderAndRemoval) {
   EXPECT_EQ(d.listenerCount("x"), 2u);
 }
 
-TEST(EventDispatcherTest, ChangesDuringDispatchWaitForTheNextRound) {
+TEST(EventDispatcherTest, AListenerAddedDuringDispatchWaitsForTheNextRound) {
   rt::EventDispatcher d;
   std::vector<std::string> log;
-  const Listener second([&](Event&) { log.push_back("second"); }, &d, "second");
   const Listener late([&](Event&) { log.push_back("late"); }, &d, "late");
   d.addEventListener("x", Listener([&](Event&) {
     log.push_back("first");
-    d.removeEventListener("x", second);
     d.addEventListener("x", late);
   }, &d, "first"));
-  d.addEventListener("x", second);
 
   Event e("x");
   d.dispatchEvent(e);
-  EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"first"}));
   log.clear();
   d.dispatchEvent(e);
   EXPECT_EQ(log, (std::vector<std::string>{"first", "late"}));
 }
 
-TEST(EventDispatcherTest, AnEventOfAnotherKindIsATypeError) {
+// Something that hears "x" and counts, and may drop its listener when it goes.
+struct Hearer : rt::Sprite {
+  Hearer(int& heard, rt::EventDispatcher* leaveFrom) : heard(heard), leaveFrom(leaveFrom) {}
+  ~Hearer() override {
+    if (leaveFrom) leaveFrom->removeEventListener("x", rt::listen(this, &Hearer::hear));
+  }
+  void hear(Event&) { ++heard; }
+  int& heard;
+  rt::EventDispatcher* leaveFrom;
+};
+
+// A listener taken away by an earlier one in the same round does not run: its object may be gone.
+TEST(EventDispatcherTest, AListenerRemovedDuringDispatchDoesNotRunThatRound) {
+  struct Case {
+    const char* what;
+    bool ownedByShared;  // the hearer is held by a shared_ptr (as display objects are)
+    bool leavesOnDestruction;
+    bool destroyed;      // the first listener destroys the hearer rather than removing its listener
+  };
+  const Case cases[] = {
+      {"removed by the first listener", true, false, false},
+      {"its object freed by the first listener", true, false, true},
+      {"its object freed and removing its listener on the way out", false, true, true},
+  };
+  for (const Case& c : cases) {
+    rt::EventDispatcher d;
+    int heard = 0;
+    std::shared_ptr<Hearer> shared;
+    std::unique_ptr<Hearer> plain;
+    Hearer* hearer = nullptr;
+    if (c.ownedByShared) {
+      shared = std::make_shared<Hearer>(heard, c.leavesOnDestruction ? &d : nullptr);
+      hearer = shared.get();
+    } else {
+      plain = std::make_unique<Hearer>(heard, c.leavesOnDestruction ? &d : nullptr);
+      hearer = plain.get();
+    }
+    d.addEventListener("x", Listener([&](Event&) {
+      if (!c.destroyed) {
+        d.removeEventListener("x", rt::listen(hearer, &Hearer::hear));
+      } else {
+        shared.reset();
+        plain.reset();
+      }
+    }, &d, "first"));
+    d.addEventListener("x", rt::listen(hearer, &Hearer::hear));
+    Event e("x");
+    d.dispatchEvent(e);
+    EXPECT_EQ(heard, 0) << c.what;
+  }
+}
+
+TEST(EventDispatcherTest, AnErrorInAListenerIsReportedAndTheOthersStillHear) {
   rt::EventDispatcher d;
   Recorder r;
-  d.addEventListener("x", rt::listen(&r, &Recorder::mouse));
+  std::vector<std::string> errors;
+  rt::setUncaughtErrorHandler([&](const std::exception& e) { errors.push_back(e.what()); });
+  d.addEventListener("x", rt::listen(&r, &Recorder::mouse));  // a plain event: a TypeError
+  d.addEventListener("x", Listener([](Event&) { throw std::runtime_error("boom"); }, &d, "boom"));
+  d.addEventListener("x", rt::listen(&r, &Recorder::a));
   Event plain("x");
-  EXPECT_THROW(d.dispatchEvent(plain), rt::TypeError);
+  EXPECT_NO_THROW(d.dispatchEvent(plain));
+  rt::setUncaughtErrorHandler(nullptr);
+  EXPECT_EQ(errors, (std::vector<std::string>{"event of an unexpected kind: x", "boom"}));
+  EXPECT_EQ(r.log, (std::vector<std::string>{"a:x"}));
 }
 
 class PointerTest : public ::testing::Test {
@@ -230,6 +287,22 @@ TEST(DisplayListTest, StageNoticesReachEveryDescendantOnce) {
   stage->removeChild(parent);
   EXPECT_EQ(log, (std::vector<std::string>{"parent added", "child added", "parent removed", "child removed"}));
   EXPECT_EQ(child->stage(), nullptr);
+}
+
+TEST(DisplayListTest, AChildThatOutlivesItsContainerIsLeftWithoutAParent) {
+  auto child = box(0, 0, 10, 10, "child");
+  {
+    auto stage = std::make_shared<rt::Stage>();
+    auto holder = std::make_shared<rt::Sprite>();
+    holder->addChild(child);
+    stage->addChild(holder);
+  }
+  EXPECT_EQ(child->parent(), nullptr);
+  EXPECT_EQ(child->stage(), nullptr);
+  auto other = std::make_shared<rt::Sprite>();
+  other->addChild(child);
+  EXPECT_EQ(child->parent(), other.get());
+  EXPECT_EQ(other->numChildren(), 1);
 }
 
 TEST(DisplayListTest, BadIndexesRaiseRangeErrors) {

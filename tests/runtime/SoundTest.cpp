@@ -80,6 +80,36 @@ TEST_F(SoundTest, APlayEndsAfterAllItsLoops) {
   EXPECT_EQ(SilentSoundBackend::playingCount(), 0);
 }
 
+// The runtime counts the loops and has the device play one pass at a time: a device's own loop
+// count is not to be trusted (GStreamer stops after a handful).
+TEST_F(SoundTest, LoopsArePlayedOnePassAtATime) {
+  SilentSoundBackend::setLength("YourCall.mp3", 1000);
+  Sound music;
+  music.load("YourCall.mp3");
+  auto looped = music.play(200, 2);
+  auto& done = count(*looped, Event::SOUND_COMPLETE);
+  for (const auto& [at, passes] : {std::pair{700, 1}, {1500, 2}, {2300, 3}}) {
+    clock.advance(at - clock.now());
+    EXPECT_EQ(SilentSoundBackend::passCount(), passes) << at;
+    EXPECT_EQ(SilentSoundBackend::playingCount(), 1) << at;
+  }
+  EXPECT_EQ(looped->position(), 900);  // each pass from the start time
+  clock.advance(1000);
+  EXPECT_EQ(done, std::vector<qint64>{2400});
+  EXPECT_EQ(SilentSoundBackend::playingCount(), 0);
+
+  // Stopped in its second pass: no third, and no SOUND_COMPLETE.
+  auto stopped = music.play(0, 5);
+  auto& never = count(*stopped, Event::SOUND_COMPLETE);
+  clock.advance(1500);
+  stopped->stop();
+  clock.advance(10'000);
+  EXPECT_EQ(SilentSoundBackend::passCount(), 5);
+  EXPECT_TRUE(never.empty());
+  ASSERT_EQ(SilentSoundBackend::plays().size(), 2u);  // what the game asked for, once each
+  EXPECT_EQ(SilentSoundBackend::plays()[1].loops, 5);
+}
+
 TEST_F(SoundTest, QuickPlaysOverlapAndEachEndsOnItsOwnEvenWhenNobodyKeepsTheChannel) {
   SilentSoundBackend::setLength("Correct.mp3", 120);
   Sound click;

@@ -6,6 +6,9 @@
 #include "utils/Timer.h"
 #include "utils/Trace.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,6 +65,20 @@ TEST_F(TimeTest, ClockFiresInTimeOrderIncludingCallbacksScheduledWhileAdvancing)
   EXPECT_EQ(order, (std::vector<std::string>{"a10", "c15", "b30", "b30-second"}));
   EXPECT_EQ(clock.now(), 50);
   EXPECT_EQ(clock.pendingCount(), 1u);
+}
+
+TEST_F(TimeTest, ARepeatingCallbackComesEveryPeriodUntilCancelled) {
+  std::vector<qint64> at;
+  int calls = 0;
+  rt::Clock::Id id = 0;
+  id = clock.repeat(30, [&] {
+    at.push_back(clock.now());
+    if (++calls == 3) clock.cancel(id);  // from inside its own call
+  });
+  clock.schedule(45, [&] { at.push_back(-clock.now()); });
+  clock.advance(200);
+  EXPECT_EQ(at, (std::vector<qint64>{30, -45, 60, 90}));
+  EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
 TEST_F(TimeTest, AnErrorInACallbackIsLoggedAndHandedToTheHookAndTimeGoesOn) {
@@ -138,6 +155,22 @@ TEST_F(TimeTest, StopKeepsTheCountAndResetClearsIt) {
   EXPECT_EQ(log.size(), 3u);
 }
 
+TEST_F(TimeTest, ResetAndStartInsideTheLastTickBeginAFreshRunWithoutTheOldCompletion) {
+  Timer t(100, 2);
+  record(t);
+  bool restarted = false;
+  t.addEventListener(TimerEvent::TIMER, Listener([&](Event&) {
+    if (t.currentCount() < 2 || restarted) return;
+    restarted = true;
+    t.reset();
+    t.start();
+  }, this, "again"));
+  t.start();
+  clock.advance(1000);
+  EXPECT_EQ(log, (std::vector<std::string>{"timer@100#1", "timer@200#2", "timer@300#1", "timer@400#2",
+                                           "complete@400"}));
+}
+
 TEST_F(TimeTest, StopInsideAHandlerEndsTheTicks) {
   Timer t(100);
   t.addEventListener(TimerEvent::TIMER, Listener([&](Event&) { if (t.currentCount() == 2) t.stop(); }, this, "stopper"));
@@ -177,6 +210,45 @@ TEST_F(TimeTest, ADestroyedTimerLeavesNothingOnTheClock) {
   }
   EXPECT_EQ(clock.pendingCount(), 0u);
   clock.advance(1000);  // nothing left to call
+}
+
+// The real clock: the timer's run is one repeating Qt timer on the event loop.
+TEST(RealClockTest, ATimerTicksItsCountOnTheEventLoopThenCompletes) {
+  int argc = 0;
+  QCoreApplication app(argc, nullptr);
+  Timer t(2, 3);
+  int ticks = 0;
+  bool completed = false;
+  t.addEventListener(TimerEvent::TIMER, Listener([&](Event&) { ++ticks; }, &t, "tick"));
+  t.addEventListener(TimerEvent::TIMER_COMPLETE, Listener([&](Event&) {
+    completed = true;
+    app.quit();
+  }, &t, "done"));
+  t.start();
+  QTimer::singleShot(10000, &app, &QCoreApplication::quit);  // a bound, not the expected end
+  app.exec();
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_FALSE(t.running());
+}
+
+// Log text that is costly to make (a whole reply) is made only when someone reads the log.
+TEST(TraceTest, ALineMadeOnDemandIsMadeOnlyWhileTheLogIsRead) {
+  if (rt::tracing()) GTEST_SKIP() << "TORVEX_TRACE is set";
+  int made = 0;
+  const auto line = [&] {
+    ++made;
+    return QStringLiteral("the whole reply");
+  };
+  rt::traceLog::clear();
+  rt::trace(line);
+  EXPECT_EQ(made, 0);
+  rt::traceLog::startCapture();
+  EXPECT_TRUE(rt::tracing());
+  rt::trace(line);
+  rt::traceLog::stopCapture();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(rt::traceLog::lines(), QStringList{"the whole reply"});
 }
 
 }  // namespace

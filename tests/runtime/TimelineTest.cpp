@@ -39,10 +39,10 @@ class Screens : public rt::DocumentTimeline {
                     {2, [this] { log.push_back("frame3"); }}});
   }
   void bind() {
-    TORVEX_BIND(Background);
-    TORVEX_BIND(Title);
-    TORVEX_BIND(Go);
-    TORVEX_BIND(Back);
+    RT_BIND(Background);
+    RT_BIND(Title);
+    RT_BIND(Go);
+    RT_BIND(Back);
     fillBindings();
   }
 };
@@ -97,6 +97,24 @@ TEST_F(TimelineTest, TheFrameScriptRunsInsideGotoAndStopWithTheFramesInstances) 
   EXPECT_EQ(screens->log, (std::vector<std::string>{"frame2 sees Go on", "after"}));
 }
 
+// A leaving instance's handler may move the timeline again: the later move wins, whole.
+TEST_F(TimelineTest, AMoveFromALeavingInstancesHandlerTakesOver) {
+  screens->gotoAndStop(2);
+  screens->Title->addEventListener(rt::Event::REMOVED_FROM_STAGE,
+                                   rt::Listener([this](rt::Event&) { screens->gotoAndStop(1); }, this, "back to 1"));
+  screens->log.clear();
+  screens->gotoAndStop(4);
+
+  EXPECT_EQ(screens->currentFrame(), 1);
+  QStringList onStage;
+  for (const auto& c : screens->children()) onStage << c->name;
+  EXPECT_EQ(onStage, (QStringList{"Background", "Title"}));
+  EXPECT_EQ(screens->instance("Title"), screens->Title);
+  EXPECT_TRUE(screens->Title->stage());
+  EXPECT_FALSE(screens->Back->stage());
+  EXPECT_TRUE(screens->log.empty()) << "frame 4 has no script, frame 1 neither";
+}
+
 TEST_F(TimelineTest, InstancesKeepTheDocumentsPaintOrderAboveNothingTheCodeAdded) {
   auto mine = std::make_shared<rt::Sprite>();
   screens->addChild(mine);  // on top, as the game adds its pictures and lists
@@ -124,14 +142,14 @@ TEST(StageDocumentTest, BindingsAndMalformedDocumentsAreRefused) {
     rt::DocumentTimeline t;
     std::shared_ptr<rt::SimpleButton> Missing;
     t.setDocument(doc);
-    t.TORVEX_BIND(Missing);
+    t.RT_BIND(Missing);
     EXPECT_THROW(t.fillBindings(), std::runtime_error);
   }
   {
     rt::DocumentTimeline t;
     std::shared_ptr<rt::SimpleButton> Title;  // a text field in the document
     t.setDocument(doc);
-    t.TORVEX_BIND(Title);
+    t.RT_BIND(Title);
     EXPECT_THROW(t.fillBindings(), std::runtime_error);
   }
   const char* bad[] = {

@@ -265,6 +265,30 @@ TEST_F(URLLoaderTest, AListenerMayDropTheLoaderOrStartTheNextRequest) {
   EXPECT_EQ(loader.data, "got:second");
 }
 
+// As on the platform, a request under way keeps its loader: dropped by the game (the sign-in
+// screen replaces the shared one), it still completes to its listeners.
+TEST_F(URLLoaderTest, ALoaderDroppedWhileBusyStillCompletesToItsListeners) {
+  auto dropped = std::make_shared<URLLoader>();
+  Events droppedEvents(*dropped);
+  dropped->load(URLRequest(server.url("/hold")));
+  ASSERT_TRUE(pumpUntil([&] { return server.holdsStarted() == 1; }));
+  const std::weak_ptr<URLLoader> weak = dropped;
+  dropped.reset();
+  EXPECT_FALSE(weak.expired());
+  server.release();
+  ASSERT_TRUE(pumpUntil([&] { return droppedEvents.ended(); }));
+  EXPECT_EQ(droppedEvents.log, QStringList({"status 200", "complete late"}));
+  EXPECT_TRUE(weak.expired()) << "let go once its request is over";
+
+  // Closed, it is let go at once.
+  auto closed = std::make_shared<URLLoader>();
+  closed->load(URLRequest(server.url("/hello")));
+  const std::weak_ptr<URLLoader> weakClosed = closed;
+  closed->close();
+  closed.reset();
+  EXPECT_TRUE(weakClosed.expired());
+}
+
 TEST_F(URLLoaderTest, OnlyHttpAddressesCanBeLoaded) {
   EXPECT_THROW(loader.load(URLRequest("file:///etc/passwd")), rt::SecurityError);
   EXPECT_FALSE(loader.busy());

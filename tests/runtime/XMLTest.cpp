@@ -2,6 +2,7 @@
 // empty text, hostile input refused, requests built from templates.
 
 #include "utils/Errors.h"
+#include "xml/SafeXml.h"
 #include "xml/XML.h"
 
 #include <QStringList>
@@ -87,12 +88,28 @@ TEST(XML, RefusesWhatIsNotPlainWellFormedXml) {
   for (const char* text : bad) EXPECT_THROW(XML::parse(text), rt::TypeError) << text;
 }
 
+QString nestedText(int depth) { return QString("<a>").repeated(depth) + QString("</a>").repeated(depth); }
+
+// Real replies are under 10 deep; a hostile one is refused at once, however deep, in one linear
+// pass (a reader that walks up the tree for every element takes 42 s for 100,000 levels).
+TEST(XML, NestingDeeperThanTheCapIsRefused) {
+  EXPECT_EQ(XML::parse(nestedText(rt::kMaxXmlDepth)).descendants("", "a").size(), std::size_t(rt::kMaxXmlDepth - 1));
+  for (int depth : {rt::kMaxXmlDepth + 1, 12'000, 100'000}) {
+    try {
+      XML::parse(nestedText(depth));
+      ADD_FAILURE() << depth << " levels were read";
+    } catch (const rt::TypeError& e) {
+      EXPECT_TRUE(QString(e.what()).contains("nested deeper")) << e.what();
+    }
+  }
+}
+
 TEST(XML, SetTextEscapesMarkupAndReadsBackTheSame) {
   XML doc = XML::parse("<a:Rq xmlns:a=\"urn:a\"><a:Name/></a:Rq>");
   const QString name = "Tom & Jerry <b>\"bold\"</b> ]]> done";
   doc.child("urn:a", "Name").setText(name);
   const QString out = doc.toXMLString();
-  EXPECT_TRUE(out.contains("Tom &amp; Jerry &lt;b&gt;\"bold\"&lt;/b&gt; ]]&gt; done")) << out.toStdString();
+  EXPECT_TRUE(out.contains("Tom &amp; Jerry &lt;b&gt;&quot;bold&quot;&lt;/b&gt; ]]&gt; done")) << out.toStdString();
   EXPECT_EQ(XML::parse(out).child("urn:a", "Name").text(), name);
   EXPECT_THROW(doc.child("urn:a", "Missing").setText("x"), rt::TypeError);
 }
@@ -128,6 +145,22 @@ TEST(XML, BuildsARequestFromTemplatesWithEachNamespaceDeclaredOnce) {
   EXPECT_EQ(backRq.child(gam, "Player", 1).child(gam, "Name").text(), "Bob");
   EXPECT_EQ(backRq.child(gam, "Player", 1).child(gam, "Coin").text(), "");
   EXPECT_EQ(back.namespaceForPrefix("gam").uri, gam);
+}
+
+TEST(XML, WritesEachDeclarationWhereItWasMadeAndNothingElse) {
+  const QString text =
+      "<a xmlns=\"urn:a\" xmlns:u=\"urn:unused\"><b xmlns=\"\"><c k=\"1\"/></b>"
+      "<x:d xmlns:x=\"urn:x\" x:k=\"v\">t<!--note--></x:d></a>";
+  const QString out = XML::parse(text).toXMLString();
+  // Attributes come in any order; what each element declares does not.
+  for (const char* part : {"<a ", " xmlns=\"urn:a\"", " xmlns:u=\"urn:unused\"", "<b xmlns=\"\"><c k=\"1\"/></b>",
+                           " xmlns:x=\"urn:x\"", " x:k=\"v\"", ">t<!--note--></x:d></a>"})
+    EXPECT_EQ(out.count(part), 1) << part << " in " << out.toStdString();
+  EXPECT_EQ(out.size(), text.size()) << out.toStdString();
+  const XML back = XML::parse(out);
+  EXPECT_EQ(back.namespaceForPrefix("u").uri, "urn:unused");
+  EXPECT_EQ(back.child("", "b").child("", "c").localName(), "c");
+  EXPECT_EQ(back.child("urn:x", "d").text(), "t");
 }
 
 TEST(XML, ToStringShowsTextForSimpleContentAndMarkupOtherwise) {

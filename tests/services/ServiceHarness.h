@@ -3,8 +3,8 @@
 // client that posts real SOAP envelopes to it and reads the replies the way the game does.
 
 #include "Services.h"
-#include "soap/Envelope.h"
-#include "soap/SafeXml.h"
+#include "envelope/Envelope.h"
+#include "xml/SafeXml.h"
 
 #include <QDir>
 #include <QFile>

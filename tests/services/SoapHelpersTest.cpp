@@ -1,8 +1,8 @@
 // The envelope helpers that the game and the services share (soap/).
 
-#include "soap/Envelope.h"
-#include "soap/ReplyWriter.h"
-#include "soap/SafeXml.h"
+#include "envelope/Envelope.h"
+#include "envelope/ReplyWriter.h"
+#include "xml/SafeXml.h"
 
 #include <gtest/gtest.h>
 

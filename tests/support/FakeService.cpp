@@ -1,6 +1,6 @@
 #include "FakeService.h"
 
-#include "soap/Envelope.h"
+#include "envelope/Envelope.h"
 
 #include <QTcpServer>
 

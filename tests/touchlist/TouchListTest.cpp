@@ -197,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(TouchList_, FirstBar,
 
 struct DragCase {
   const char* name;
+  friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
   int rows;
   double from, to;
   double contentY;
@@ -215,6 +216,7 @@ TEST_P(Drag, FollowsTheFingerWithARubberBandPastEitherEnd) {
 INSTANTIATE_TEST_SUITE_P(
     TouchList_, Drag,
     ::testing::Values(DragCase{"WithinTheThreshold", 12, 150, 111, 0},
+                      DragCase{"OnTheThreshold", 12, 150, 110, 0},  // a drag is more than 40 px
                       DragCase{"ThresholdCrossedMovesTheWholeWay", 12, 150, 109, -41},
                       DragCase{"PastTheTop", 3, 20, 120, std::sqrt(100.0)},
                       DragCase{"PastTheBottom", 3, 190, 40, -40 - std::sqrt(110.0)},
@@ -232,6 +234,24 @@ TEST_F(TouchList_, ReleasedPastTheTopEasesBack) {
     EXPECT_NEAR(contentY(), e, 1e-9);
   }
   EXPECT_EQ(contentY(), 0);
+}
+
+// Past an end the easing back wins: the finger's last step is dropped, not coasted first.
+TEST_F(TouchList_, ReleasedPastAnEndWithSpeedEasesBackWithoutCoasting) {
+  show(460, 200, 3);  // the bottom end at 200 - 240 = -40
+  fling(20, 110, 10);
+  const double pastTop = contentY();
+  ASSERT_NEAR(pastTop, std::sqrt(90.0), 1e-9);
+  ticks(1);
+  EXPECT_NEAR(contentY(), pastTop * 0.3, 1e-9);
+
+  ticks(10);
+  ASSERT_EQ(contentY(), 0);
+  fling(190, 100, -10);
+  const double pastBottom = contentY();
+  ASSERT_NEAR(pastBottom, -40 - std::sqrt(50.0), 1e-9);
+  ticks(1);
+  EXPECT_NEAR(contentY(), pastBottom + (-40 - pastBottom) * 0.1, 1e-9);
 }
 
 TEST_F(TouchList_, ReleasedPastTheBottomClosesTheGapOnTheThirtiethTick) {
@@ -297,6 +317,17 @@ TEST_F(TouchList_, CoastsThirtyThreeTicksOnALastStepOfThirty) {
   ticks(9);
   EXPECT_EQ(bar().alpha.get(), 0);
   EXPECT_EQ(contentY(), coastedTo);
+}
+
+TEST_F(TouchList_, WhileDraggingTheBarFollowsTheContent) {
+  show(460, 200, 12);
+  press(150);
+  for (const double y : {100.0, 60.0}) {
+    move(y);
+    ticks(1);
+    EXPECT_NEAR(bar().y.get(), 200 * (150 - y) / 960, 1e-9) << y;
+  }
+  release(60);
 }
 
 TEST_F(TouchList_, FirstDragStepIsMeasuredFromThePress) {
@@ -424,6 +455,42 @@ TEST_F(TouchList_, OffTheStageTheListIsTornDownAndCostsNothing) {
   stage->addChild(list);
   EXPECT_EQ(list->numChildren(), 0);
   EXPECT_EQ(clock.pendingCount(), 0u);
+}
+
+// An error in the user's handler is the user's: the list still lets go of the finger.
+TEST_F(TouchList_, AThrowingSelectionHandlerStillLetsTheListRelease) {
+  show(460, 200, 12);
+  list->addEventListener(ListItemEvent::ITEM_SELECTED,
+                         rt::Listener([](rt::Event&) { throw std::runtime_error("no such category"); }, this, "throws"));
+  press(rowCentre(1));
+  ticks(3);
+  release(rowCentre(1));
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(traced("Uncaught error: no such category"), 1);
+
+  press(150);
+  move(100);
+  EXPECT_EQ(contentY(), -50);  // dragged from this press
+  release(100);
+  EXPECT_EQ(reported.size(), 1u);
+}
+
+// The game may keep rows in an array after the screen that held the list is gone.
+TEST_F(TouchList_, RowsThatOutliveTheirListReachNothingOfIt) {
+  show(460, 200, 3);
+  const auto row = rows[1];
+  list.reset();
+  stage.reset();  // gone without being taken off the stage first
+  EXPECT_EQ(row->parent(), nullptr);
+  EXPECT_EQ(row->stage(), nullptr);
+  for (const auto& type : {ListItemEvent::ITEM_PRESS, ListItemEvent::ITEM_SELECTED}) {
+    ListItemEvent e(type, row);
+    row->dispatchEvent(e);
+  }
+  EXPECT_TRUE(reported.empty());
+  auto elsewhere = std::make_shared<rt::Sprite>();
+  elsewhere->addChild(row);
+  EXPECT_EQ(row->parent(), elsewhere.get());
 }
 
 TEST_F(TouchList_, AUserRemovingTheListOnSelectionIsSafe) {

@@ -1,6 +1,6 @@
 #include "Envelope.h"
 
-#include "SafeXml.h"
+#include "xml/SafeXml.h"
 #include "torvex/BuildSettings.h"
 
 namespace soap {
