@@ -144,7 +144,7 @@ class RealGame {
     return ids;
   }
 
-  // A new game on the server with these players; fills in the spec's game id.
+  // A new game on the server with these players; fills in g's game id.
   void startGame(GameSpec& g) {
     const rt::XML game = postNow(m(), m().StartNewGameRq(m().LoginUserID), QStringLiteral("StartNewGameRs"));
     g.gameId = game.child(ns(), QStringLiteral("GameId")).text();
