@@ -346,6 +346,10 @@ class MainTimeline : public rt::DocumentTimeline {
 
  private:
   void bindInstances();
+  // Applies a generated setting once per instance while it stays on that frame.
+  static bool firstTimeOn(WeakDictionary& dict, const std::shared_ptr<rt::DisplayObject>& object, int frame);
+  // A text input's generated settings: editable, enabled, unrestricted, empty and shown.
+  static void applyInputSettings(rt::TextInput& input, bool password, int maxChars);
   // Shows the panel with the message at x 280; its y is the caller's.
   void showNotification(const QString& message);
   // Hides the notification panel the way the back button does (text y unchanged).

@@ -13,15 +13,24 @@ namespace torvex {
 using rt::listen;
 using rt::MouseEvent;
 
-namespace {
-// Applies a generated setting once per instance while it stays on that frame.
-bool firstTimeOn(MainTimeline::WeakDictionary& dict, const std::shared_ptr<rt::DisplayObject>& object, int frame) {
+bool MainTimeline::firstTimeOn(WeakDictionary& dict, const std::shared_ptr<rt::DisplayObject>& object, int frame) {
   auto it = dict.find(object);
   if (it != dict.end() && it->second == frame) return false;
   dict[object] = frame;
   return true;
 }
-}  // namespace
+
+void MainTimeline::applyInputSettings(rt::TextInput& input, bool password, int maxChars) {
+  input.componentInspectorSetting = true;
+  input.setDisplayAsPassword(password);
+  input.setEditable(true);
+  input.setEnabled(true);
+  input.setMaxChars(maxChars);
+  input.setRestrict(QString());
+  input.setText(QString());
+  input.visible = true;
+  input.componentInspectorSetting = false;
+}
 
 void MainTimeline::frame2() {
   __setProp_PasswordTxtBx1_Scene1_Layer7_1();
@@ -78,16 +87,7 @@ void MainTimeline::frame2() {
 }
 
 void MainTimeline::__setProp_PasswordTxtBx1_Scene1_Layer7_1() {
-  if (!firstTimeOn(__setPropDict, PasswordTxtBx1, 2)) return;
-  PasswordTxtBx1->componentInspectorSetting = true;
-  PasswordTxtBx1->setDisplayAsPassword(true);
-  PasswordTxtBx1->setEditable(true);
-  PasswordTxtBx1->setEnabled(true);
-  PasswordTxtBx1->setMaxChars(0);
-  PasswordTxtBx1->setRestrict(QString());
-  PasswordTxtBx1->setText(QString());
-  PasswordTxtBx1->visible = true;
-  PasswordTxtBx1->componentInspectorSetting = false;
+  if (firstTimeOn(__setPropDict, PasswordTxtBx1, 2)) applyInputSettings(*PasswordTxtBx1, true, 0);
 }
 
 void MainTimeline::__setTab_EmailAddressTxtBx1_Scene1_Layer6_1() {

@@ -35,19 +35,7 @@ void MainTimeline::frame8() {
 }
 
 void MainTimeline::__setProp_InsertPlayerNameLbl_Scene1_Text_7() {
-  // Once per input while it stays on this frame.
-  const auto done = __setPropDict.find(InsertPlayerNameLbl);
-  if (done != __setPropDict.end() && done->second == 8) return;
-  __setPropDict[InsertPlayerNameLbl] = 8;
-  InsertPlayerNameLbl->componentInspectorSetting = true;
-  InsertPlayerNameLbl->setDisplayAsPassword(false);
-  InsertPlayerNameLbl->setEditable(true);
-  InsertPlayerNameLbl->setEnabled(true);
-  InsertPlayerNameLbl->setMaxChars(5);
-  InsertPlayerNameLbl->setRestrict(QString());
-  InsertPlayerNameLbl->setText(QString());
-  InsertPlayerNameLbl->visible = true;
-  InsertPlayerNameLbl->componentInspectorSetting = false;
+  if (firstTimeOn(__setPropDict, InsertPlayerNameLbl, 8)) applyInputSettings(*InsertPlayerNameLbl, false, 5);
 }
 
 // ---- the coins ----------------------------------------------------------------------------------
