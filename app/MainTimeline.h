@@ -343,7 +343,6 @@ class MainTimeline : public rt::DocumentTimeline {
   void GetHighScoresResponse(const rt::XML& reply);
   void DisplayResultGetHighScores(const QString& code);
 
-
  private:
   void bindInstances();
   // Applies a generated setting once per instance while it stays on that frame.
@@ -359,7 +358,7 @@ class MainTimeline : public rt::DocumentTimeline {
   // A game-service request whose values are plain texts, built from its template and logged.
   rt::XML gameRequest(const QString& requestName, const QList<QPair<QString, QString>>& values);
 
-  // ---- private to game/setup/ ----------------------------------------------------------------
+  // ---- game setup (game/setup/) ---------------------------------------------------------------
   // A player-count button of the new-game panel.
   void choosePlayers(int players);
   // A coin picker: takes the coin unless an earlier player has it.
@@ -368,13 +367,13 @@ class MainTimeline : public rt::DocumentTimeline {
   // whole number in decimal text ("0" when none).
   QString categoryIdOf(const QString& name) const;
 
-  // ---- private to game/play/Board.cpp ---------------------------------------------------------
+  // ---- board (game/play/Board.cpp) ------------------------------------------------------------
   // The board reply is awaited; what waits for it.
   void boardSettled();
   bool boardPending_ = false;
   std::function<void()> afterBoard_;
 
-  // ---- private to game/play/Turns.cpp and Questions.cpp ---------------------------------------
+  // ---- turns, questions and pictures (game/play/Turns.cpp, Questions.cpp) ---------------------
   struct CoinPieces {
     std::shared_ptr<rt::SimpleButton> coin, marker;
     std::shared_ptr<rt::TextField> label;
@@ -387,7 +386,7 @@ class MainTimeline : public rt::DocumentTimeline {
   void pictureDecoded(rt::Event& e);
   void pictureUnreadable(rt::IOErrorEvent& e);
 
-  // ---- private to game/play/Answers.cpp, FollowUpRounds.cpp and EndOfGame.cpp -----------------
+  // ---- answers, follow-up rounds, end of game (Answers.cpp, FollowUpRounds.cpp, EndOfGame.cpp) -
   // An answer: the option of row k (0 = A) tapped.
   void answer(int k);
   // The right answer's feedback on option k, and the wrong answer's for the flag column in use.
@@ -413,8 +412,6 @@ class MainTimeline : public rt::DocumentTimeline {
   void clearRatingControls();
   // The delayed calls still pending (each answer's end of question).
   QList<std::shared_ptr<rt::Timer>> delayedCalls_;
-
-  // ---- private to game/play/HighScores.cpp ----------------------------------------------------
 
   Settings settings_;
 };
