@@ -184,4 +184,13 @@ rt::XML MainTimeline::gameRequest(const QString& requestName, const QList<QPair<
   return r.envelope;
 }
 
+void MainTimeline::sendGameRequest(const QString& operation, const rt::XML& request) {
+  Operation = operation;
+  post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
+}
+
+exchange::Reply MainTimeline::readGameReply(const rt::XML& reply, const QString& replyName) const {
+  return exchange::read(reply, soap::Service::Game, replyName, settings_.namespaceDomain);
+}
+
 }  // namespace torvex

@@ -46,6 +46,10 @@ class TouchList;
 
 namespace torvex {
 
+namespace exchange {
+struct Reply;
+}
+
 // A row of a game array: strings and numbers, as the game's arrays hold them.
 using Row = QVariantList;
 using Rows = QList<Row>;
@@ -357,6 +361,13 @@ class MainTimeline : public rt::DocumentTimeline {
   void readAccountReply(rt::Event& e, void (MainTimeline::*reader)(const rt::XML&));
   // A game-service request whose values are plain texts, built from its template and logged.
   rt::XML gameRequest(const QString& requestName, const QList<QPair<QString, QString>>& values);
+  // A game-service sender's last steps: the operation recorded, the request posted with the busy
+  // indicator, the dispatcher its completion handler.
+  void sendGameRequest(const QString& operation, const rt::XML& request);
+  // Reads a game-service reply element (see exchange::read).
+  exchange::Reply readGameReply(const rt::XML& reply, const QString& replyName) const;
+  // The turn line above the question: "- " + the current player's name + "'s Turn -" + suffix.
+  QString turnLine(const QString& suffix) const;
 
   // ---- game setup (game/setup/) ---------------------------------------------------------------
   // A player-count button of the new-game panel.

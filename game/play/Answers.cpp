@@ -1,5 +1,6 @@
 // Answers: judging a tap on an option, points, feedback, and the end of the question.
 
+#include "PanelColours.h"
 #include "Scores.h"
 
 #include "app/MainTimeline.h"
@@ -13,12 +14,9 @@
 
 namespace torvex {
 
-namespace {
+using namespace colours;
 
-constexpr quint32 kRight = 0x33CC00;
-constexpr quint32 kConsolation = 0xFF66FF;
-constexpr quint32 kQuestion = 0x0099FF;
-constexpr quint32 kOption = 0x999900;
+namespace {
 
 const QString kTrue = QStringLiteral("true");
 

@@ -115,9 +115,8 @@ void MainTimeline::frame6() {
 
 void MainTimeline::GetBoard() {
   const rt::XML request = GetBoardRq();
-  Operation = QStringLiteral("GetBoard");
   rt::trace([&] { return QStringLiteral(" User RQ: ") + exchange::forLog(request); });
-  post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
+  sendGameRequest(QStringLiteral("GetBoard"), request);
   // A request that could not start gets no reply: nothing may wait for it.
   boardPending_ = loader->busy();
 }
@@ -126,7 +125,7 @@ rt::XML MainTimeline::GetBoardRq() { return gameRequest(QStringLiteral("GetBoard
 
 void MainTimeline::GetBoardResponse(const rt::XML& reply) {
   rt::trace(QStringLiteral("GetBoardResponse Function"));
-  const auto r = exchange::read(reply, soap::Service::Game, QStringLiteral("GetBoardRs"), settings_.namespaceDomain);
+  const auto r = readGameReply(reply, QStringLiteral("GetBoardRs"));
   Points = {};
   PointCount = 0;
   for (int i = 0;; ++i) {

@@ -12,8 +12,6 @@
 
 namespace torvex {
 
-using rt::listen;
-
 // ---- the in-game menu -------------------------------------------------------------------------
 
 namespace {
@@ -100,10 +98,9 @@ void MainTimeline::DisplayHighScores() {
 
 void MainTimeline::UpdateHighScores() {
   const rt::XML request = UpdateHighScoresRq(LoginUserID);
-  Operation = QStringLiteral("UpdateHighScores");
   rt::trace(QStringLiteral("HS 1"));
   rt::trace(QStringLiteral("HS 2"));
-  post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
+  sendGameRequest(QStringLiteral("UpdateHighScores"), request);
   rt::trace(QStringLiteral("HS 3"));
 }
 
@@ -124,8 +121,7 @@ rt::XML MainTimeline::UpdateHighScoresRq(const QString& userId) {
 
 void MainTimeline::UpdateHighScoresResponse(const rt::XML& reply) {
   rt::trace(QStringLiteral("UpdateHighScoresResponse Function"));
-  const auto r =
-      exchange::read(reply, soap::Service::Game, QStringLiteral("UpdateHighScoresRs"), settings_.namespaceDomain);
+  const auto r = readGameReply(reply, QStringLiteral("UpdateHighScoresRs"));
   DisplayResultUpdateHighScores(r.code, r.message);
 }
 
@@ -139,8 +135,7 @@ void MainTimeline::DisplayResultUpdateHighScores(const QString&, const QString& 
 
 void MainTimeline::EndGame() {
   const rt::XML request = EndGameRq(LoginUserID, GameID);
-  Operation = QStringLiteral("EndGame");
-  post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
+  sendGameRequest(QStringLiteral("EndGame"), request);
 }
 
 rt::XML MainTimeline::EndGameRq(const QString& userId, const QString& gameId) {
@@ -149,7 +144,7 @@ rt::XML MainTimeline::EndGameRq(const QString& userId, const QString& gameId) {
 
 void MainTimeline::EndGameResponse(const rt::XML& reply) {
   rt::trace(QStringLiteral("EndGameResponse Function"));
-  const auto r = exchange::read(reply, soap::Service::Game, QStringLiteral("EndGameRs"), settings_.namespaceDomain);
+  const auto r = readGameReply(reply, QStringLiteral("EndGameRs"));
   DisplayResultEndGame(r.code, r.message);
 }
 

@@ -1,5 +1,6 @@
 // The follow-up round of a turn: a bonus or redemption question, or an action to rate.
 
+#include "PanelColours.h"
 #include "Scores.h"
 
 #include "app/MainTimeline.h"
@@ -9,10 +10,7 @@
 
 namespace torvex {
 
-namespace {
-constexpr quint32 kPrompt = 0x0099FF;
-constexpr quint32 kOption = 0x999900;
-}  // namespace
+using namespace colours;
 
 void MainTimeline::Checker() {
   if (GameState == QLatin1String("Bonus")) BonusF();
@@ -37,8 +35,7 @@ void MainTimeline::followUpQuestion(const QString& round, const QString& questio
                                     int answerColumn, const QString& picture, bool bonusSteps,
                                     const std::shared_ptr<rt::MovieClip>& alien) {
   QuestionPoints = points;
-  PlayerTurnTxt->text = QStringLiteral("- ") + PlayNames.value(CurrentPlayer).value(0).toString() +
-                        QStringLiteral("'s Turn - ") + round;
+  PlayerTurnTxt->text = turnLine(QStringLiteral(" ") + round);
   questionTxt->text = question;
   const QString letters[] = {QStringLiteral(" A  "), QStringLiteral(" B  "), QStringLiteral(" C  ")};
   for (int k = 0; k < 3; ++k) optionTxt(k)->text = letters[k] + Questions.value(k).value(answerColumn);
@@ -62,15 +59,14 @@ void MainTimeline::RedeemAct() {
 
 void MainTimeline::actionRound(const QString& round, const QString& action, const QString& picture,
                                const std::shared_ptr<rt::MovieClip>& alien) {
-  PlayerTurnTxt->text = QStringLiteral("- ") + PlayNames.value(CurrentPlayer).value(0).toString() +
-                        QStringLiteral("'s Turn - ") + round;
+  PlayerTurnTxt->text = turnLine(QStringLiteral(" ") + round);
   questionTxt->x = 150;
   questionTxt->text = action;
   // Option C becomes the prompt, which is no answer.
   option3Txt->x = 230;
   option3Txt->text = QStringLiteral("Rate the response above.");
   option3Txt->mouseEnabled = false;
-  option3Txt->setTextColor(kPrompt);
+  option3Txt->setTextColor(kQuestion);
   Blocker2Img->visible = true;
   Blocker2Img->x = 230;
   const double xs[] = {236, 288, 350, 410, 472};

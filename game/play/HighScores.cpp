@@ -8,8 +8,6 @@
 
 namespace torvex {
 
-using rt::listen;
-
 namespace {
 constexpr int kShownRows = 5;
 }  // namespace
@@ -18,8 +16,7 @@ void MainTimeline::frame10() { HighScoresArr = Rows(kShownRows, Row{}); }
 
 void MainTimeline::GetHighScores() {
   const rt::XML request = GetHighScoresRq(LoginUserID);
-  Operation = QStringLiteral("GetHighScores");
-  post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
+  sendGameRequest(QStringLiteral("GetHighScores"), request);
 }
 
 rt::XML MainTimeline::GetHighScoresRq(const QString& userId) {
@@ -28,8 +25,7 @@ rt::XML MainTimeline::GetHighScoresRq(const QString& userId) {
 
 void MainTimeline::GetHighScoresResponse(const rt::XML& reply) {
   rt::trace(QStringLiteral("High Scores!"));
-  const auto r =
-      exchange::read(reply, soap::Service::Game, QStringLiteral("GetHighScoresRs"), settings_.namespaceDomain);
+  const auto r = readGameReply(reply, QStringLiteral("GetHighScoresRs"));
   rt::trace(QStringLiteral("node length : ") + QString::number(r.element.elementCount()));
   // Every child but the last (the ResultSet) is taken for a record.
   for (int i = 0; i < r.element.elementCount() - 1; ++i) {

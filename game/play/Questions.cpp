@@ -26,7 +26,7 @@ rt::XML MainTimeline::GetQuestionRq(const QString& questionId) {
 
 void MainTimeline::GetQuestionResponse(const rt::XML& reply) {
   rt::trace(QStringLiteral("GetQuestionResponse Function"));
-  const auto r = exchange::read(reply, soap::Service::Game, QStringLiteral("GetQuestionRs"), settings_.namespaceDomain);
+  const auto r = readGameReply(reply, QStringLiteral("GetQuestionRs"));
   const rt::XML set = r.element.child(r.service, QStringLiteral("QuestionSet"));
   const rt::XML redemption = set.child(r.service, QStringLiteral("Redemption"));
   const rt::XML bonus = set.child(r.service, QStringLiteral("BonusQuestion"));
@@ -72,8 +72,7 @@ void MainTimeline::DisplayResultGetQuestion(const QString& code, const QString& 
     rt::trace(QStringLiteral("'GetQuestionPack' is not successful."));
     return;
   }
-  PlayerTurnTxt->text =
-      QStringLiteral("- ") + PlayNames.value(CurrentPlayer).value(0).toString() + QStringLiteral("'s Turn -");
+  PlayerTurnTxt->text = turnLine(QString());
   QuestionBackgroundImg->visible = true;
   loadQuestionImg->visible = true;
   AnswerH->visible = true;
@@ -128,6 +127,11 @@ void MainTimeline::pictureDecoded(rt::Event&) { loaderImg->visible = true; }
 void MainTimeline::pictureUnreadable(rt::IOErrorEvent& e) {
   loaderImg->visible = false;
   rt::trace(e.text);
+}
+
+QString MainTimeline::turnLine(const QString& suffix) const {
+  return QStringLiteral("- ") + PlayNames.value(CurrentPlayer).value(0).toString() + QStringLiteral("'s Turn -") +
+         suffix;
 }
 
 QByteArray MainTimeline::decodeToByteArray(const QString& text) { return base64::decode(text, BASE64_CHARS); }

@@ -33,9 +33,8 @@ void appendValue(const exchange::Request& r, const QString& name, const QString&
 
 void MainTimeline::GetUserAvailablePack() {
   const rt::XML request = GetUserAvailablePackRq(LoginUserID);
-  Operation = QStringLiteral("GetUserAvailablePack");
   rt::trace([&] { return QStringLiteral(" User RQ: ") + exchange::forLog(request); });
-  post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
+  sendGameRequest(QStringLiteral("GetUserAvailablePack"), request);
 }
 
 rt::XML MainTimeline::GetUserAvailablePackRq(const QString& userId) {
@@ -44,8 +43,7 @@ rt::XML MainTimeline::GetUserAvailablePackRq(const QString& userId) {
 
 void MainTimeline::GetUserAvailablePackResponse(const rt::XML& reply) {
   rt::trace(QStringLiteral("GetUserAvailablePackResponse Function"));
-  const auto r =
-      exchange::read(reply, soap::Service::Game, QStringLiteral("GetUserAvailablePackRs"), settings_.namespaceDomain);
+  const auto r = readGameReply(reply, QStringLiteral("GetUserAvailablePackRs"));
   Categories = {};
   CategoryCount = 0;
   for (int i = 0;; ++i) {
@@ -144,8 +142,7 @@ void MainTimeline::InsertPackClose(MouseEvent&) {
 
 void MainTimeline::StartGameSession() {
   const rt::XML request = StartGameSessionRq();
-  Operation = QStringLiteral("StartGameSession");
-  post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
+  sendGameRequest(QStringLiteral("StartGameSession"), request);
 }
 
 rt::XML MainTimeline::StartGameSessionRq() {
@@ -163,8 +160,7 @@ rt::XML MainTimeline::StartGameSessionRq() {
 
 void MainTimeline::StartGameSessionResponse(const rt::XML& reply) {
   rt::trace(QStringLiteral("StartGameSessionResponse Function"));
-  const auto r =
-      exchange::read(reply, soap::Service::Game, QStringLiteral("StartGameSessionRs"), settings_.namespaceDomain);
+  const auto r = readGameReply(reply, QStringLiteral("StartGameSessionRs"));
   QuestionId = {};
   const rt::XML list = r.element.child(r.service, QStringLiteral("QuestionListSet"));
   for (int i = 0;; ++i) {

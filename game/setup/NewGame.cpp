@@ -7,7 +7,6 @@
 
 namespace torvex {
 
-using rt::listen;
 using rt::MouseEvent;
 
 namespace {
@@ -19,8 +18,7 @@ const QString kR00 = QStringLiteral("R00");
 void MainTimeline::GameInProgress(MouseEvent&) {
   buttonclick();
   const rt::XML request = GameInProgressRq(LoginUserID);
-  Operation = QStringLiteral("GameInProgress");
-  post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
+  sendGameRequest(QStringLiteral("GameInProgress"), request);
 }
 
 rt::XML MainTimeline::GameInProgressRq(const QString& userId) {
@@ -29,8 +27,7 @@ rt::XML MainTimeline::GameInProgressRq(const QString& userId) {
 
 void MainTimeline::GameInProgressResponse(const rt::XML& reply) {
   rt::trace(QStringLiteral("GameInProgressResponse Function"));
-  const auto r =
-      exchange::read(reply, soap::Service::Game, QStringLiteral("GameInProgressRs"), settings_.namespaceDomain);
+  const auto r = readGameReply(reply, QStringLiteral("GameInProgressRs"));
   DisplayResultGameInProgress(r.code, r.value({QStringLiteral("IsGameInProgress")}));
 }
 
@@ -50,8 +47,7 @@ void MainTimeline::DisplayResultGameInProgress(const QString& code, const QStrin
 
 void MainTimeline::StartNewGame() {
   const rt::XML request = StartNewGameRq(LoginUserID);
-  Operation = QStringLiteral("StartNewGame");
-  post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
+  sendGameRequest(QStringLiteral("StartNewGame"), request);
 }
 
 rt::XML MainTimeline::StartNewGameRq(const QString& userId) {
@@ -60,7 +56,7 @@ rt::XML MainTimeline::StartNewGameRq(const QString& userId) {
 
 void MainTimeline::StartNewGameResponse(const rt::XML& reply) {
   rt::trace(QStringLiteral("StartNewGameResponse Function"));
-  const auto r = exchange::read(reply, soap::Service::Game, QStringLiteral("StartNewGameRs"), settings_.namespaceDomain);
+  const auto r = readGameReply(reply, QStringLiteral("StartNewGameRs"));
   DisplayResultStartNewGame(r.code, r.value({QStringLiteral("GameId")}));
 }
 

@@ -111,8 +111,7 @@ void MainTimeline::LoadPlayers(MouseEvent&) {
       rt::trace(PlayNames[i].value(1).toString());
     }
     const rt::XML request = LoadPlayersRq(QString::number(PlayerCount), GameID);
-    Operation = QStringLiteral("LoadPlayers");
-    post(GameEngineURL, request, true, listen(this, &MainTimeline::loaderComplete));
+    sendGameRequest(QStringLiteral("LoadPlayers"), request);
     return;
   }
   InsertPlayerNameLbl->setText(QString());
@@ -133,7 +132,7 @@ rt::XML MainTimeline::LoadPlayersRq(const QString& count, const QString& gameId)
 
 void MainTimeline::LoadPlayersResponse(const rt::XML& reply) {
   rt::trace(QStringLiteral("LoadPlayersResponse Function"));
-  const auto r = exchange::read(reply, soap::Service::Game, QStringLiteral("LoadPlayersRs"), settings_.namespaceDomain);
+  const auto r = readGameReply(reply, QStringLiteral("LoadPlayersRs"));
   DisplayResultLoadPlayers(r.code);
 }
 
