@@ -52,7 +52,7 @@ void CloudTapToPaintedQuestion(benchmark::State& state) {
   }
   std::vector<double> ms, replyMs;
   for (auto _ : state) {
-    if (m.qOrder > 0) closeQuestion(m);
+    if (m.qOrder > 0) m.EndQuestion();
     goPress(d);
     QElapsedTimer t;
     t.start();

@@ -127,7 +127,7 @@ class BoardTest : public ::testing::Test {
   }
   // A Go press, after the last question (if any) has closed.
   void nextGo() {
-    closeQuestion(m());
+    m().EndQuestion();
     goPress(d);
   }
   std::shared_ptr<rt::DisplayObject> coin(int player) {

@@ -6,21 +6,19 @@
 //
 // Free of GoogleTest, so benchmarks can use it too: a step that fails throws.
 
+#include "Person.h"
 #include "Pump.h"
 #include "StageDriver.h"
 
 #include "app/MainTimeline.h"
 #include "display/Loader.h"
 #include "envelope/Envelope.h"
-#include "text/TextInput.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 namespace torvex::testing {
 
@@ -36,12 +34,6 @@ struct GameSpec {
   QString gameId = QStringLiteral("game-1");
   QStringList questionIds;
 };
-
-inline void require(bool ok, const std::string& what) {
-  if (!ok) throw std::runtime_error(what);
-}
-
-inline bool busy(MainTimeline& m) { return m.loadImg->visible || m.AnimationImg->visible; }
 
 // As setup leaves the game: settings, players [name, colour, score], the session's ids; then
 // the board screen, play started, and the board reply read.
@@ -60,20 +52,6 @@ inline void enterBoard(StageDriver& d, const GameSpec& g) {
   m.StartUp();
   require(d.pumpUntil([&] { return !busy(m); }, 10000), "the board reply never came");
   m.InsertPackBtn->visible = false;  // as closing the category list leaves it
-}
-
-// Stands in for the end of a question (the answers' part, not merged here): the question
-// panel goes, the Go button comes back.
-inline void closeQuestion(MainTimeline& m) {
-  for (auto* text : {&m.questionTxt, &m.option1Txt, &m.option2Txt, &m.option3Txt}) (*text)->x = -400;
-  m.questionTxt->text = QString();
-  m.PlayerTurnTxt->text = QString();
-  if (m.loaderImg) m.loaderImg->x = -400;
-  m.QuestionBackgroundImg->visible = false;
-  m.loadQuestionImg->visible = false;
-  m.AnswerH->visible = false;
-  m.Alien1->visible = false;
-  m.GoBtn->visible = true;
 }
 
 // The Go button, tapped.
@@ -120,18 +98,10 @@ class RealGame {
 
   // From the sign-in screen: a new account, signed in, on the main menu.
   void signIn(const QString& email, const QString& password = QStringLiteral("secret-1")) {
-    require(d_.tap(QStringLiteral("SignUpNowBtn")), "no sign-up button");
-    fill(QStringLiteral("EmailAddressTxtBx3"), email);
-    fill(QStringLiteral("PasswordTxtBx2"), password);
-    fill(QStringLiteral("ReEnterPasswordTxtBx"), password);
-    require(d_.tap(QStringLiteral("SignMeUpDalvaneBtn")), "no sign-me-up button");
-    require(d_.pumpUntil([&] { return m().currentFrame() == 2 && m().CloseNotificationBtn->visible; }, 10000),
-            "not signed up");
-    require(d_.tap(QStringLiteral("CloseNotificationBtn")), "no close button");
-    fill(QStringLiteral("EmailAddressTxtBx1"), email);
-    fill(QStringLiteral("PasswordTxtBx1"), password);
-    require(d_.tap(QStringLiteral("LoginBtn")), "no sign-in button");
-    require(d_.pumpUntil([&] { return m().currentFrame() == 5 && !busy(m()); }, 10000), "not signed in");
+    Person p(d_);
+    p.signUp(email, password);
+    p.signIn(email, password);
+    require(p.waitFor([&] { return m().currentFrame() == 5 && !busy(m()); }, 10000), "not signed in");
   }
 
   // The ids of the categories the user may choose, in the service's order.
@@ -159,25 +129,13 @@ class RealGame {
     m().GameID = g.gameId;
     m().tenques = g.tenques;
     m().SelectedCategories = {category};
-    rt::XML request = m().StartGameSessionRq();
-    // Setup's builder writes the chosen categories; until it does, the test writes its one.
-    const rt::XML element = request.child(soap::envelopeNamespace(), QStringLiteral("Body"))
-                                .child(ns(), QStringLiteral("StartGameSessionRq"));
-    bool any = false;
-    for (const rt::XML& c : element.children(ns(), QStringLiteral("CategoryId"))) any = any || !c.text().isEmpty();
-    if (!any) element.child(ns(), QStringLiteral("CategoryId")).setText(category);
-    const rt::XML reply = postNow(m(), request, QStringLiteral("StartGameSessionRs"));
+    const rt::XML reply = postNow(m(), m().StartGameSessionRq(), QStringLiteral("StartGameSessionRs"));
     QStringList ids;
     for (const rt::XML& id : reply.descendants(ns(), QStringLiteral("QuestionId"))) ids << id.text();
     return ids;
   }
 
  private:
-  void fill(const QString& input, const QString& text) {
-    std::dynamic_pointer_cast<rt::TextInput>(d_.instance(input))->setText(QString());
-    d_.type(input, text);
-  }
-
   StageDriver& d_;
 };
 

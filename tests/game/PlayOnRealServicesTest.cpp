@@ -48,7 +48,7 @@ TEST(PlayOnRealServices, ThreePlayersTakeTheirTurnsWithRealQuestionsAndPictures)
 
   for (int turn = 0; turn < 3; ++turn) {
     SCOPED_TRACE(turn);
-    if (turn > 0) closeQuestion(m);
+    if (turn > 0) m.EndQuestion();
     goPress(d);
     const Row& point = m.shuffledPoints[turn + 1];
     const auto coin = d.instance(g.players[turn].colour + QStringLiteral("B"));
