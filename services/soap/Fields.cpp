@@ -35,11 +35,4 @@ bool hasControlCharacters(const QString& text) {
   return false;
 }
 
-bool isInvisible(const QString& text) {
-  for (const char32_t c : text.toUcs4()) {
-    if (!QChar::isSpace(c) && QChar::category(c) != QChar::Other_Format) return false;
-  }
-  return true;
-}
-
 }  // namespace services::fields

@@ -17,8 +17,5 @@ std::optional<std::int64_t> wholeNumber(const QString& text, std::int64_t min, s
 // Number of characters as people count them (code points), and whether any is a control one.
 qsizetype length(const QString& text);
 bool hasControlCharacters(const QString& text);
-// True when nothing of the text can be seen: only blanks and format characters (zero-width
-// ones, direction marks, overrides and isolates).
-bool isInvisible(const QString& text);
 
 }  // namespace services::fields
