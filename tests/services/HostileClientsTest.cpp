@@ -177,6 +177,7 @@ TEST(HostileClients, PipelinedRequestsAreAnsweredInOrderAfterAHalfClose) {
 TEST(HostileClients, FramingTricksAndOversizeGetTheirStatusAndTheConnectionCloses) {
   Harness h;
   const std::string start = requestStart();
+  const std::string path = soap::endpointPath(Service::Game).toStdString();
   const std::string board = boardBody().toStdString();
   const struct {
     const char* what;
@@ -188,6 +189,12 @@ TEST(HostileClients, FramingTricksAndOversizeGetTheirStatusAndTheConnectionClose
       {"a length with letters", start + "Content-Length: 12abc\r\n\r\n", "400"},
       {"a folded header line", start + "X-Note: a\r\n b\r\nContent-Length: 0\r\n\r\n", "400"},
       {"an encoding other than chunked", start + "Transfer-Encoding: gzip\r\n\r\n", "400"},
+      {"an encoding before chunked", start + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", "400"},
+      {"encodings on two lines", start + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "400"},
+      {"lines ended by LF alone", "POST " + path + " HTTP/1.1\nHost: 127.0.0.1\nContent-Length: 0\n\n", "400"},
+      {"a header line ended by LF alone", start + "Content-Length: 0\n", "400"},
+      {"no Host", "POST " + path + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "400"},
+      {"two Hosts", start + "Host: 127.0.0.2\r\nContent-Length: 0\r\n\r\n", "400"},
       {"neither length nor chunking", start + "\r\n" + board, "411"},
       {"headers over 16 KiB", start + "X-Big: " + std::string(16 * 1024, 'x') + "\r\nContent-Length: 0\r\n\r\n", "431"},
       {"a length over 256 KiB", start + "Content-Length: 262145\r\n\r\n", "500"},
@@ -212,6 +219,12 @@ TEST(HostileClients, FramingTricksAndOversizeGetTheirStatusAndTheConnectionClose
   }());
   EXPECT_TRUE(fine.readUntil("</S:Envelope>", 5s));
   EXPECT_EQ(fine.status(), "200");
+  // HTTP/1.0 needs no Host.
+  RawClient old(h.port());
+  old.send("POST " + path + " HTTP/1.0\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(board.size()) +
+           "\r\n\r\n" + board);
+  EXPECT_TRUE(old.readUntil("</S:Envelope>", 5s));
+  EXPECT_EQ(old.status(), "200");
 }
 
 TEST(HostileClients, SlowRequestsWaitOnABoundedPoolAndPastItAreRefusedAtOnce) {
@@ -445,6 +458,43 @@ TEST(Files, ADatabaseDeletedWhileRunningTakesNoMoreWrites) {
   }
   Harness h(data);  // a fresh database: nothing was acknowledged that it lacks
   EXPECT_EQ(h.registerUser("bob@example.org", "secret-1").code(), "R00");
+}
+
+TEST(HostileClients, ClientsThatSendNoBodyHoldNoneOfTheBodyBudget) {
+  Harness h;
+  const std::string post = requestStart() + "Content-Type: text/xml\r\n";
+  {
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 130; ++i) {
+      silent.push_back(std::make_unique<RawClient>(h.port()));
+      ASSERT_TRUE(silent.back()->send(post + "Content-Length: 262144\r\n\r\n"));
+    }
+    for (int i = 0; i < 128; ++i) {
+      silent.push_back(std::make_unique<RawClient>(h.port()));
+      ASSERT_TRUE(silent.back()->send(post + "Transfer-Encoding: chunked\r\n\r\n1000\r\nx"));
+    }
+    std::this_thread::sleep_for(500ms);  // for the server to read them all
+    const SoapReply r = h.board();
+    EXPECT_EQ(r.status, 200) << r.raw.constData();
+    EXPECT_EQ(r.code(), "R00");
+  }
+  // Bodies that do arrive still count: 32 MiB of them at most, the rest are refused as busy.
+  std::vector<std::unique_ptr<RawClient>> flood;
+  const std::string most(255 * 1024, 'x');
+  for (int i = 0; i < 132; ++i) {
+    flood.push_back(std::make_unique<RawClient>(h.port()));
+    flood.back()->send(post + "Content-Length: 262144\r\n\r\n" + most);
+  }
+  for (const auto end = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < end;) {
+    for (auto& c : flood) c->receive(1ms);
+  }
+  int busy = 0;
+  for (auto& c : flood) busy += c->status() == "500" && c->received().find("busy") != std::string::npos;
+  EXPECT_GE(busy, 132 - 128);
+  flood.clear();
+  bool served = false;
+  for (int i = 0; i < 50 && !(served = h.board().code() == "R00"); ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(served);
 }
 
 }  // namespace
