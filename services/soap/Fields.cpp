@@ -7,7 +7,7 @@ namespace services::fields {
 QString emailKey(const QString& email) { return email.toCaseFolded(); }
 
 bool isEmailShaped(const QString& email) {
-  if (email.isEmpty() || length(email) > 254 || hasControlCharacters(email)) return false;
+  if (email.isEmpty() || length(email) > kMaxEmail || hasControlCharacters(email)) return false;
   for (QChar c : email) {
     if (c.isSpace()) return false;
   }
