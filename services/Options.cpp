@@ -23,7 +23,16 @@ ParsedOptions parseOptions(const QStringList& arguments) {
                                       QStringLiteral("Board, question packs and pictures (default %1).")
                                           .arg(defaultContentDir()),
                                       QStringLiteral("DIR"));
-  parser.addOptions({help, listen, dataDir, contentDir});
+  const QCommandLineOption signups(
+      QStringLiteral("signups-per-hour"),
+      QStringLiteral("New accounts one client address may make in an hour (default %1).").arg(kSignupsPerHour),
+      QStringLiteral("N"));
+  const QCommandLineOption passwordMails(
+      QStringLiteral("password-mails-per-hour"),
+      QStringLiteral("Forgotten-password requests one client address may make in an hour (default %1).")
+          .arg(kPasswordRequestsPerHour),
+      QStringLiteral("N"));
+  parser.addOptions({help, listen, dataDir, contentDir, signups, passwordMails});
 
   ParsedOptions out;
   if (!parser.parse(arguments)) {
@@ -42,6 +51,19 @@ ParsedOptions parseOptions(const QStringList& arguments) {
     return out;
   }
   Options o;
+  o.signupsPerHour = kSignupsPerHour;
+  o.passwordMailsPerHour = kPasswordRequestsPerHour;
+  for (const auto& [option, value] :
+       {std::pair{&signups, &o.signupsPerHour}, std::pair{&passwordMails, &o.passwordMailsPerHour}}) {
+    if (!parser.isSet(*option)) continue;
+    bool ok = false;
+    *value = parser.value(*option).toInt(&ok);
+    if (!ok || *value < 1) {
+      out.exitCode = 2;
+      out.output = QStringLiteral("--%1 wants a whole number of 1 or more\n").arg(option->names().first());
+      return out;
+    }
+  }
   if (parser.isSet(listen)) {
     const QString value = parser.value(listen);
     const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));

@@ -14,6 +14,8 @@ struct Options {
   int port = 8080;
   QString dataDir;     // empty: defaultDataDir()
   QString contentDir;  // empty: defaultContentDir()
+  int signupsPerHour = 0;        // per client address and hour
+  int passwordMailsPerHour = 0;  // forgotten-password requests, per client address and hour
 };
 
 struct ParsedOptions {

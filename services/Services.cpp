@@ -45,7 +45,12 @@ QString defaultContentDir() {
 #endif
 }
 
-Services::Services(Config config) : config_(std::move(config)), log_(config_.logSink) {
+Services::Services(Config config)
+    : config_(std::move(config)),
+      log_(config_.logSink),
+      throttle_(config_.limitEntries),
+      signups_({config_.signupsPerHour, 60 * 60}, config_.limitEntries),
+      passwordRequests_({config_.passwordMailsPerHour, 60 * 60}, config_.limitEntries) {
   if (config_.domain.isEmpty()) config_.domain = soap::defaultDomain();
   if (config_.contentDir.isEmpty()) config_.contentDir = defaultContentDir();
   if (config_.dataDir.isEmpty()) config_.dataDir = defaultDataDir();
@@ -80,7 +85,7 @@ Services::Services(Config config) : config_(std::move(config)), log_(config_.log
   outbox_ = std::make_unique<store::Outbox>(config_.dataDir + QStringLiteral("/outbox"));
   workers_ = std::make_unique<WorkerPool>(config_.workers, config_.workQueue);
   context_ = std::make_unique<Context>(Context{
-      *stores_, *passwords_, throttle_, *outbox_, log_, config_.clock,
+      *stores_, *passwords_, throttle_, signups_, passwordRequests_, *outbox_, log_, config_.clock,
       soap::serviceNamespace(soap::Service::Security, config_.domain),
       soap::serviceNamespace(soap::Service::Game, config_.domain)});
 

@@ -6,6 +6,7 @@
 #include "http/HttpServer.h"
 #include "security/Secrets.h"
 #include "security/SignInThrottle.h"
+#include "security/WindowCounts.h"
 #include "soap/Context.h"
 
 #include <QByteArrayView>
@@ -22,6 +23,10 @@ namespace services {
 struct Request;
 class WorkerPool;
 
+// Per client address and hour, unless the command line says otherwise.
+inline constexpr int kSignupsPerHour = 20;           // accounts made
+inline constexpr int kPasswordRequestsPerHour = 30;  // forgotten-password requests
+
 struct Config {
   QString dataDir;     // holds torvex-services.sqlite3 and outbox/
   QString contentDir;  // holds board.json, packs/ and pictures/
@@ -29,6 +34,9 @@ struct Config {
   security::PasswordCost passwordCost = security::PasswordCost::standard();
   unsigned workers = 0;         // threads for slow requests; 0: one per core
   std::size_t workQueue = 0;    // slow requests waiting or running at most; 0: eight per thread
+  int signupsPerHour = kSignupsPerHour;                // --signups-per-hour
+  int passwordMailsPerHour = kPasswordRequestsPerHour;  // --password-mails-per-hour: requests, mail or not
+  std::size_t limitEntries = 0;  // keys each table of counts holds at most; 0: WindowCounts' default
   Clock clock;                                      // empty: the system clock
   std::function<void(const QString&)> logSink;      // empty: stderr
 };
@@ -78,6 +86,7 @@ class Services {
   std::unique_ptr<store::StorePool> stores_;
   std::unique_ptr<security::PasswordHasher> passwords_;
   security::SignInThrottle throttle_;
+  security::WindowCounts signups_, passwordRequests_;
   std::unique_ptr<store::Outbox> outbox_;
   std::unique_ptr<Context> context_;
   struct Parts;

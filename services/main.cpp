@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     services::Config config;
     config.dataDir = o.dataDir;
     config.contentDir = o.contentDir;
+    config.signupsPerHour = o.signupsPerHour;
+    config.passwordMailsPerHour = o.passwordMailsPerHour;
     services::Services server(config);
     const int port = server.bind(o.host, o.port);
     server.log().info(QStringLiteral("listening on http://%1:%2")

@@ -9,6 +9,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
@@ -47,7 +48,39 @@ constexpr std::size_t kReadChunk = 8192;
 const QString kTooLarge = QStringLiteral("The request is larger than 256 KiB.");
 const QString kBusy = QStringLiteral("The server is busy. Please try again.");
 
-// Bytes reserved by the bodies being read now, across all connections.
+// A request body in a string that grows as its bytes arrive. (string_body reserves the whole
+// declared length once the headers are read, before the client has sent a byte of it.)
+struct GrowingBody {
+  using value_type = std::string;
+  class reader {
+   public:
+    template <bool isRequest, class Fields>
+    reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+    void init(const boost::optional<std::uint64_t>&, beast::error_code& ec) { ec = {}; }
+    template <class Buffers>
+    std::size_t put(const Buffers& buffers, beast::error_code& ec) {
+      ec = {};
+      std::size_t n = 0;
+      for (const auto b : beast::buffers_range_ref(buffers)) {
+        body_.append(static_cast<const char*>(b.data()), b.size());
+        n += b.size();
+      }
+      return n;
+    }
+    void finish(beast::error_code& ec) { ec = {}; }
+
+   private:
+    value_type& body_;
+  };
+};
+
+// The one coding the services read is chunked, alone: another one before it would be ignored.
+bool chunkedOnly(const http::fields& fields) {
+  const auto [first, last] = fields.equal_range(http::field::transfer_encoding);
+  return first != last && std::next(first) == last && beast::iequals(first->value(), "chunked");
+}
+
+// Bytes held by the bodies being read or handled now, across all connections.
 class BodyBudget {
  public:
   bool take(std::size_t n) {
@@ -168,10 +201,18 @@ class Session : public std::enable_shared_from_this<Session> {
                             });
   }
 
-  // Reads until the blank line that ends the headers; `searched` bytes have no end in them.
+  // Reads until the blank line that ends the headers; `searched` bytes have no end in them, and
+  // no line ended by LF alone.
   void readHeader(std::size_t searched) {
     const std::string_view data = buffered();
     const std::size_t end = data.find("\r\n\r\n", searched > 3 ? searched - 3 : 0);
+    // Such a line is refused at once: waiting for a CR LF CR LF that never comes holds the
+    // client for nothing.
+    const std::string_view head = data.substr(0, end == std::string_view::npos ? data.size() : end + 4);
+    for (std::size_t lf = head.find('\n', searched); lf != std::string_view::npos; lf = head.find('\n', lf + 1)) {
+      if (lf == 0 || head[lf - 1] != '\r')
+        return refuse(400, QStringLiteral("A header line does not end with CR LF."));
+    }
     if (end != std::string_view::npos) return onHeader(end + 4);
     if (data.size() >= kMaxHeader)
       return refuse(431, QStringLiteral("The request headers are larger than 16 KiB."));
@@ -200,20 +241,19 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec || !parser_->is_header_done()) return refuse(400, QStringLiteral("The request is not valid HTTP."));
 
     const auto& request = parser_->get();
+    const std::size_t hosts = request.count(http::field::host);
+    if (hosts > 1 || (hosts == 0 && request.version() >= 11))
+      return refuse(400, QStringLiteral("The request needs one Host header."));
     const auto service = serviceAt(std::string_view(request.target().data(), request.target().size()));
     if (!service) return refuse(404, QStringLiteral("No service answers at this path."));
     if (request.method() != http::verb::post)
       return refuse(405, QStringLiteral("The services answer POST only."));
-    if (request.count(http::field::transfer_encoding) && !parser_->chunked())
+    if (request.count(http::field::transfer_encoding) && !chunkedOnly(request))
       return refuse(400, QStringLiteral("The length of the request body is not clear."));
     const auto length = parser_->content_length();
     if (!parser_->chunked() && !length)
       return refuse(411, QStringLiteral("The request needs a Content-Length."));
     if (length && *length > kMaxBody) return refuse(500, kTooLarge);
-    // A chunked body may grow to the limit, so it reserves all of it.
-    const std::size_t reserve = length ? std::size_t(*length) : kMaxBody;
-    if (!server_.budget.take(reserve)) return refuse(500, kBusy, false);
-    reserved_ = reserve;
     service_ = *service;
 
     if (beast::iequals(request[http::field::expect], "100-continue") && !parser_->is_done()) {
@@ -227,26 +267,46 @@ class Session : public std::enable_shared_from_this<Session> {
     readBody();
   }
 
+  // Reads the body as it comes, parsing what is here at once: most bodies arrive with their
+  // headers.
   void readBody() {
-    // Most bodies arrive with their headers: what is here is parsed now, without a round
-    // through the event loop.
     beast::error_code ec;
     while (!parser_->is_done() && buffer_.size() > 0) {
+      if (!reserveBody(buffer_.size())) return refuse(500, kBusy, false);
       const std::size_t used = parser_->put(buffer_.data(), ec);
       buffer_.consume(used);
       if (ec == http::error::need_more) ec = {};
       if (ec || used == 0) break;
     }
     if (ec || parser_->is_done()) return onBody(ec);
-    http::async_read(socket_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code e, std::size_t) { self->onBody(e); });
+    const std::size_t room = buffer_.max_size() - buffer_.size();
+    if (room == 0) return refuse(400, QStringLiteral("The request body is not valid HTTP."));
+    socket_.async_read_some(buffer_.prepare(std::min(kReadChunk, room)),
+                            [self = shared_from_this()](beast::error_code e, std::size_t n) {
+                              if (e) return self->close();
+                              self->buffer_.commit(n);
+                              self->readBody();
+                            });
+  }
+
+  // The budget covers the body's buffer, which grows as bytes arrive (doubling, so that a large
+  // body is copied few times): a client that sends nothing holds nothing, whatever it announced.
+  bool reserveBody(std::size_t incoming) {
+    std::string& body = parser_->get().body();
+    const std::size_t need = std::min(body.size() + incoming, kMaxBody);
+    if (need <= reserved_) return true;
+    const std::size_t size = std::min(std::max(need, 2 * reserved_), kMaxBody);
+    if (!server_.budget.take(size - reserved_)) return false;
+    reserved_ = size;
+    std::string grown;  // a fresh string takes exactly the capacity asked for
+    grown.reserve(size);
+    grown.append(body);
+    body.swap(grown);
+    return true;
   }
 
   void onBody(beast::error_code ec) {
     if (ec == http::error::body_limit) return refuse(500, kTooLarge);
-    if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
-        ec == asio::error::operation_aborted || ec == asio::error::eof || ec == asio::error::connection_reset)
-      return close();
     if (ec) return refuse(400, QStringLiteral("The request body is not valid HTTP."));
     handle();
   }
@@ -275,6 +335,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // Refuses the request with a SOAP Fault and this status; the connection then closes.
   void refuse(int status, const QString& reason, bool clientFault = true) {
+    parser_.reset();  // what was read of the body goes with the budget it held
     HttpReply reply = server_.fault(reason, clientFault);
     reply.status = status;
     write(std::move(reply), After::Linger);
@@ -338,7 +399,7 @@ class Session : public std::enable_shared_from_this<Session> {
   tcp::socket socket_;
   std::string client_;
   beast::flat_buffer buffer_{kMaxHeader};
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::request_parser<GrowingBody>> parser_;
   std::optional<http::response<http::span_body<const char>>> response_;
   QByteArray replyBody_;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> busy_;

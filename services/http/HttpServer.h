@@ -4,10 +4,12 @@
 // hostile clients cost a few kilobytes each and hold up nobody:
 //   - headers over 16 KiB in all: 431; a body over 256 KiB (chunked or not): a SOAP Fault, as
 //     soon as the limit is passed; a POST with neither Content-Length nor chunking: 411;
-//     conflicting or malformed lengths, folded header lines: 400;
+//     conflicting or malformed lengths, a coding other than chunked alone, folded header lines,
+//     lines ended by LF alone, no Host in HTTP/1.1 or two of them: 400;
 //   - a request must arrive whole within 10 s of its first byte, a reply be taken within 10 s,
 //     and a kept-alive connection idle for 5 s is closed;
-//   - all bodies being read at once hold at most 32 MiB; past that a request is refused as busy.
+//   - the bodies being read, on all connections together, hold at most 32 MiB, counted as their
+//     bytes arrive; past that a request is refused as busy.
 // Pipelined requests are answered in order, and a client that half-closes after its request
 // still gets the reply. stop() stops accepting, lets requests in hand finish and closes the rest;
 // whatever is still open 1.5 s later is cut.

@@ -1,55 +1,46 @@
 #pragma once
-// Failed sign-ins, counted per account and per client address. After too many failures within
-// the window, further sign-ins for that account (or from that address) are refused until the
-// lock ends, without the password being checked. Accounts are counted by the address typed in,
+// Sign-ins counted per account and per client address. After too many failures within the
+// window, further sign-ins for that account (or from that address) are refused until the lock
+// ends, without the password being checked. Accounts are counted by the address typed in,
 // registered or not, so the throttle tells nobody which addresses have an account.
 //
-// The counts live in memory: a restart forgets them, and the tables drop what has expired
-// once they grow, so an attacker cannot make them grow without bound from one address.
+// A sign-in is counted as a failure before its password is checked, and taken back if it
+// works: however many arrive at once, no more than the limit reach the password check in a
+// window. The counts live in memory (WindowCounts: bounded, and expiring with their window).
 
-#include <QHash>
+#include "WindowCounts.h"
+
 #include <QString>
 
 #include <cstdint>
-#include <deque>
 #include <mutex>
 
 namespace services::security {
 
 class SignInThrottle {
  public:
-  struct Limits {
-    int accountFailures = 5;           // within the window, then the account is locked
-    int addressFailures = 30;          // within the window, then the address is locked
-    std::int64_t window = 15 * 60;     // seconds
-    std::int64_t lock = 15 * 60;       // seconds
-  };
+  static constexpr int kAccountFailures = 5;        // within the window, then the account is locked
+  static constexpr int kAddressFailures = 30;       // within the window, then the address is locked
+  static constexpr std::int64_t kWindow = 15 * 60;  // seconds
+  static constexpr std::int64_t kLock = 15 * 60;    // seconds
   enum class Verdict { Open, AccountLocked, AddressLocked };
 
-  SignInThrottle() = default;
-  explicit SignInThrottle(Limits limits) : limits_(limits) {}
+  // `capacity`: keys each table holds at most (0: WindowCounts' default).
+  explicit SignInThrottle(std::size_t capacity = 0);
 
+  // Open: the attempt is counted against both, as a failure until succeeded() says otherwise.
   // `address` empty: not counted by address.
-  Verdict check(const QString& account, const QString& address, std::int64_t now);
+  Verdict admit(const QString& account, const QString& address, std::int64_t now);
+  // The attempt admitted at `now` failed: a count that reached its limit locks.
   void failed(const QString& account, const QString& address, std::int64_t now);
-  // A sign-in worked: the account's failures are forgotten (the address's are not, or one
-  // account of an attacker's own would wipe the count of every other it tries).
-  void succeeded(const QString& account);
+  // The attempt admitted at `at` worked: the account's failures are forgotten, and the address
+  // is not charged for it (its other failures stay, or one account of an attacker's own would
+  // wipe the count of every other it tries).
+  void succeeded(const QString& account, const QString& address, std::int64_t at);
 
  private:
-  struct Record {
-    std::deque<std::int64_t> failures;  // within the window, oldest first
-    std::int64_t lockedUntil = 0;
-  };
-  using Table = QHash<QString, Record>;
-
-  bool locked(Table& table, const QString& key, std::int64_t now);
-  void fail(Table& table, const QString& key, int limit, std::int64_t now);
-  void prune(Table& table, std::int64_t now);
-
-  Limits limits_;
-  std::mutex mutex_;
-  Table accounts_, addresses_;
+  std::mutex mutex_;  // both tables count an attempt, or neither
+  WindowCounts accounts_, addresses_;
 };
 
 }  // namespace services::security

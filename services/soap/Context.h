@@ -1,10 +1,11 @@
 #pragma once
-// What the operations share: the store, the password hasher, the sign-in throttle, the mail
-// outbox, the log, the clock and the namespaces.
+// What the operations share: the store, the password hasher, the sign-in throttle and the other
+// per-client limits, the mail outbox, the log, the clock and the namespaces.
 
 #include "Log.h"
 #include "security/Secrets.h"
 #include "security/SignInThrottle.h"
+#include "security/WindowCounts.h"
 #include "store/Outbox.h"
 #include "store/StorePool.h"
 
@@ -22,6 +23,8 @@ struct Context {
   store::StorePool& stores;
   security::PasswordHasher& passwords;
   security::SignInThrottle& throttle;
+  security::WindowCounts& signups;           // accounts made, per client address
+  security::WindowCounts& passwordRequests;  // forgotten-password requests, per client address
   store::Outbox& outbox;
   Log& log;
   Clock now;

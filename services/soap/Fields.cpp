@@ -7,7 +7,7 @@ namespace services::fields {
 QString emailKey(const QString& email) { return email.toCaseFolded(); }
 
 bool isEmailShaped(const QString& email) {
-  if (email.isEmpty() || length(email) > 254 || hasControlCharacters(email)) return false;
+  if (email.isEmpty() || length(email) > kMaxEmail || hasControlCharacters(email)) return false;
   for (QChar c : email) {
     if (c.isSpace()) return false;
   }
@@ -33,13 +33,6 @@ bool hasControlCharacters(const QString& text) {
     if (c < 0x20 || (c >= 0x7f && c < 0xa0)) return true;
   }
   return false;
-}
-
-bool isInvisible(const QString& text) {
-  for (const char32_t c : text.toUcs4()) {
-    if (!QChar::isSpace(c) && QChar::category(c) != QChar::Other_Format) return false;
-  }
-  return true;
 }
 
 }  // namespace services::fields

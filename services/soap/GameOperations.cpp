@@ -167,8 +167,6 @@ Reply GameOperations::loadPlayers(const Request& r) {
     const qsizetype length = fields::length(name);
     if (length < 1 || length > kMaxNameLength || fields::hasControlCharacters(name))
       return resultOnly(r, result::BadField, QStringLiteral("Every player needs a name of 1 to 32 characters."));
-    if (fields::isInvisible(name))
-      return resultOnly(r, result::BadField, QStringLiteral("A player's name needs a character that can be seen."));
     if (names.contains(name))
       return resultOnly(r, result::BadField, QStringLiteral("Every player needs a different name."));
     names.append(name);

@@ -15,7 +15,7 @@ inline constexpr const char* ScoresRecorded = "R08";
 inline constexpr const char* UnknownQuestion = "R09";
 inline constexpr const char* GameInProgress = "R10";
 inline constexpr const char* NoPlayers = "R11";
-inline constexpr const char* SignInThrottled = "R12"; // too many failed sign-ins
+inline constexpr const char* Throttled = "R12";       // too many sign-ins, sign-ups or password requests
 inline constexpr const char* ScoresRefused = "R13";   // the scores do not fit the game
 inline constexpr const char* ServiceError = "R99";    // the store failed; nothing was changed
 

@@ -4,6 +4,8 @@
 #include "Replies.h"
 #include "ResultCodes.h"
 
+#include <QScopeGuard>
+
 namespace services {
 
 namespace {
@@ -23,6 +25,10 @@ const QString kAccountLocked = QStringLiteral(
     "Too many failed sign-ins to this account. Please wait 15 minutes and try again.");
 const QString kAddressLocked = QStringLiteral(
     "Too many failed sign-ins from this address. Please wait 15 minutes and try again.");
+const QString kTooManySignups =
+    QStringLiteral("Too many new accounts from this address. Please try again later.");
+const QString kTooManyPasswordRequests =
+    QStringLiteral("Too many password requests from this address. Please try again later.");
 // Compared against when no temporary password is pending, so that the work is the same.
 const QString kNoTemporaryPassword = QString(64, QLatin1Char('-'));
 
@@ -44,16 +50,19 @@ void SecurityOperations::registerOn(Router& router) {
 Reply SecurityOperations::login(const Request& r) {
   const QString email = r.value(QStringLiteral("EmailAddress"));
   const QString password = r.value(QStringLiteral("Password"));
-  if (email.isEmpty() || password.isEmpty() || fields::length(password) > kMaxPassword)
+  // No account has an address that long: refused as any wrong address, but nothing is counted
+  // for it and no hash is spent on it.
+  if (email.isEmpty() || fields::length(email) > fields::kMaxEmail || password.isEmpty() ||
+      fields::length(password) > kMaxPassword)
     return resultOnly(r, result::SignInRefused, kSignInRefused);
 
   const QString account = fields::emailKey(email);
   const std::int64_t now = c_.now();
-  switch (c_.throttle.check(account, r.client, now)) {
+  switch (c_.throttle.admit(account, r.client, now)) {
     case security::SignInThrottle::Verdict::AccountLocked:
-      return resultOnly(r, result::SignInThrottled, kAccountLocked);
+      return resultOnly(r, result::Throttled, kAccountLocked);
     case security::SignInThrottle::Verdict::AddressLocked:
-      return resultOnly(r, result::SignInThrottled, kAddressLocked);
+      return resultOnly(r, result::Throttled, kAddressLocked);
     case security::SignInThrottle::Verdict::Open:
       break;
   }
@@ -75,7 +84,7 @@ Reply SecurityOperations::login(const Request& r) {
     c_.throttle.failed(account, r.client, now);
     return resultOnly(r, result::SignInRefused, kSignInRefused);
   }
-  c_.throttle.succeeded(account);
+  c_.throttle.succeeded(account, r.client, now);
 
   // Signing in with the temporary password makes it the password, kept as argon2id like any.
   QString newHash;
@@ -122,6 +131,15 @@ Reply SecurityOperations::registerUser(const Request& r) {
   const qsizetype n = fields::length(password);
   if (n < kMinPassword || n > kMaxPassword) return resultOnly(r, result::BadField, kBadPassword);
 
+  // Only accounts made count; a place is taken before the hash, so that sign-ups at the same
+  // moment cannot pass the limit together, and given back unless the account is made.
+  const std::int64_t now = c_.now();
+  if (!c_.signups.admit(r.client, now)) return resultOnly(r, result::Throttled, kTooManySignups);
+  bool made = false;
+  const auto giveBack = qScopeGuard([&] {
+    if (!made) c_.signups.takeBack(r.client, now);
+  });
+
   const QString key = fields::emailKey(email);
   if (c_.stores.acquire()->userByEmailKey(key)) return resultOnly(r, result::AddressTaken, kTaken);
   const QString hash = c_.passwords.hash(password);
@@ -134,19 +152,23 @@ Reply SecurityOperations::registerUser(const Request& r) {
   // A second registration of the same address may have come in while hashing.
   if (!store->insertUser(email, key, hash, c_.now())) return resultOnly(r, result::AddressTaken, kTaken);
   tx.commit();
+  made = true;
   return resultOnly(r, result::Ok, kRegistered);
 }
 
 Reply SecurityOperations::forgotPassword(const Request& r) {
   const QString email = r.value(QStringLiteral("EmailAddress"));
   if (!fields::isEmailShaped(email)) return resultOnly(r, result::BadField, kBadEmail);
+  // Every request counts, registered address or not, so that this reply tells nothing either.
+  const std::int64_t now = c_.now();
+  if (!c_.passwordRequests.admit(r.client, now))
+    return resultOnly(r, result::Throttled, kTooManyPasswordRequests);
 
   // The same reply whether or not the address has an account, and whether or not its mail
   // limit is reached.
   auto store = c_.stores.acquire();
   const std::optional<store::User> user = store->userByEmailKey(fields::emailKey(email));
   if (!user) return resultOnly(r, result::Ok, kPasswordSent);
-  const std::int64_t now = c_.now();
   const std::int64_t hourAgo = now - 60 * 60;
   const auto limitReached = [&] {
     if (store->passwordMailsSince(user->id, hourAgo) < kPasswordMailsPerHour) return false;

@@ -102,6 +102,23 @@ TEST_P(SetupRoad, FromNewGameToTheSessionsQuestionIds) {
   for (const QString& path : shots) EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
 }
 
+// Names are whatever the player screen takes, blanks alone included: the services agree, and
+// the category list comes.
+using PlayerNames = SetupFixture<RealServices>;
+
+TEST_F(PlayerNames, NamesOfBlanksReachTheCategoryList) {
+  toMainMenu();
+  ASSERT_TRUE(d.tap(QStringLiteral("NewGameBtn")));
+  ASSERT_TRUE(waitFor([&] { return m().GameConfigurationImg->visible && !busy(); }));
+  ASSERT_TRUE(d.tap(QStringLiteral("Player2Img")));
+  ASSERT_TRUE(d.tap(QStringLiteral("GameConfigurationCloseBtn")));
+  insertPlayer(QStringLiteral("Red"), QStringLiteral("     "));
+  insertPlayer(QStringLiteral("Blue"), QStringLiteral(" "));
+  ASSERT_TRUE(waitFor([&] { return listShown() && !busy(); }));
+  EXPECT_EQ(m().currentFrame(), 6);
+  EXPECT_EQ(m().PlayNames[0].value(0).toString(), QStringLiteral("     "));
+}
+
 INSTANTIATE_TEST_SUITE_P(, SetupRoad, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "TenQuestionActionGame" : "OneHourQuizGame"; });
 

@@ -16,13 +16,15 @@ TEST(CommandLine, HelpNamesTheOptions) {
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitCode(), 0);
   const QString out = p.readAllStandardOutput();
-  for (const char* option : {"--listen", "--data-dir", "--content-dir", "--help"})
+  for (const char* option :
+       {"--listen", "--data-dir", "--content-dir", "--signups-per-hour", "--password-mails-per-hour", "--help"})
     EXPECT_TRUE(out.contains(option)) << option;
 }
 
 TEST(CommandLine, BadArgumentsAreRefused) {
   for (const QStringList& args : {QStringList{"--listen", "nonsense"}, QStringList{"--listen", "1.2.3.4:99999"},
-                                  QStringList{"--no-such-option"}, QStringList{"stray"}}) {
+                                  QStringList{"--no-such-option"}, QStringList{"stray"},
+                                  QStringList{"--signups-per-hour", "0"}, QStringList{"--password-mails-per-hour", "x"}}) {
     QProcess p;
     p.start(TORVEX_SERVICES_BINARY, args);
     ASSERT_TRUE(p.waitForFinished(10000));
@@ -44,6 +46,23 @@ TEST(CommandLine, ServesOnTheGivenAddressAndStopsCleanlyOnSigterm) {
   ASSERT_TRUE(p.process().waitForFinished(10000));
   EXPECT_EQ(p.process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.process().exitCode(), 0);
+}
+
+TEST(CommandLine, TheLimitsPerClientAddressAreOptions) {
+  QTemporaryDir dir;
+  Program p(dir.path() + "/data", {"--signups-per-hour", "1", "--password-mails-per-hour", "2"});
+  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+  const auto code = [&](const char* request, const char* email) {
+    Values values{{"EmailAddress", email}};
+    if (QLatin1String(request) == QLatin1String("RegisterRq")) values.push_back({"Password", "secret-1"});
+    const auto [status, body] = p.post(Service::Security, envelope(Service::Security, request, values));
+    return Harness::read(Service::Security, {status, QByteArray::fromStdString(body)}).code();
+  };
+  EXPECT_EQ(code("RegisterRq", "ann@example.org"), "R00");
+  EXPECT_EQ(code("RegisterRq", "bob@example.org"), "R12");
+  EXPECT_EQ(code("ForgotPasswordRq", "ann@example.org"), "R00");
+  EXPECT_EQ(code("ForgotPasswordRq", "bob@example.org"), "R00");
+  EXPECT_EQ(code("ForgotPasswordRq", "cy@example.org"), "R12");
 }
 
 TEST(CommandLine, ABusyPortIsReportedNotCrashedOn) {

@@ -122,10 +122,8 @@ TEST_F(GameService, SessionRefusals) {
 TEST_F(GameService, PlayersAreChecked) {
   const QString game = h.startNewGame(ann).text({"GameId"});
   const QStringList refused[] = {
-      {}, {"A", "B", "C", "D", "E"}, {"A", ""}, {"Twin", "Twin"}, {QString(33, 'x')}, {"tab\there"},
-      // Names that show nothing would make blank rows in the high scores.
-      {"  "}, {QString(QChar(0x3000))}, {QString(QChar(0x200B)) + QChar(0xFEFF)},
-      {QString(QChar(0x202E)) + QChar(0x2066) + QChar(0x200F) + " "},
+      {}, {"A", "B", "C", "D", "E"}, {"A", ""}, {"Twin", "Twin"}, {QString(33, 'x')}, {QString(33, ' ')},
+      {"tab\there"}, {QString("next") + QChar(0x85) + "line"}, {QString(QChar(0x7f))},
   };
   for (const QStringList& names : refused)
     EXPECT_EQ(h.loadPlayers(game, names).code(), "R04") << names.join('|').toStdString();
@@ -134,10 +132,24 @@ TEST_F(GameService, PlayersAreChecked) {
                                       {{"Player", {{"PlayerNumber", "2"}, {"PlayerName", "A"}}}});
   EXPECT_EQ(outOfOrder.code(), "R04");
 
-  // As the game allows; letters with a direction mark inside are letters still.
+  // As the game's player screen allows: whatever a person can type or paste, blanks and
+  // invisible characters alone included, each name compared exactly.
   EXPECT_EQ(h.loadPlayers(game, {"Bob", "bob", " Cy ", QString(QChar(0x200F)) + "Dee"}).code(), "R00");
+  EXPECT_EQ(h.loadPlayers(game, {"     ", "  ", QString(QChar(0x3000)), QString(QChar(0x200B)) + QChar(0xFEFF)}).code(),
+            "R00");
+  EXPECT_EQ(h.loadPlayers(game, {QString(QChar(0x202E)) + QChar(0x2066) + QChar(0x200F) + " ", QString(32, ' ')}).code(),
+            "R00");
   EXPECT_EQ(h.loadPlayers("0123456789abcdef0123456789abcdef", {"A"}).code(), "R06");
   EXPECT_EQ(h.loadPlayers("", {"A"}).code(), "R06");
+
+  // A name of blanks reaches the high scores as it was typed, and scores name it exactly.
+  ASSERT_EQ(h.loadPlayers(game, {"     ", "    "}).code(), "R00");
+  ASSERT_EQ(h.startSession(ann, game, {h.categoryIds(ann).first()}, "0").code(), "R00");
+  EXPECT_EQ(h.updateHighScores(ann, {{"    ", "4"}, {"     ", "5"}}).code(), "R00");
+  const SoapReply best = h.highScores(ann);
+  QStringList names;
+  for (const QDomElement& r : best.records("PlayerScore")) names.append(best.textOf(r, "PlayerName"));
+  EXPECT_EQ(names, QStringList({"     ", "    "}));
 }
 
 TEST_F(GameService, AnotherUsersGameIsUnknownToYou) {

@@ -1,18 +1,21 @@
 // torvex-services against hostile clients, on loopback: floods, slow and idle connections,
-// stopping with them connected, pipelining and framing tricks, password guessing, old
-// sessions, forged scores and files others could read. Each test is bounded in time and in
-// what it sends; memory is read from /proc of the program.
+// stopping with them connected, pipelining and framing tricks, password guessing (from many
+// client addresses too), sign-ups in bulk, old sessions, forged scores and files others could
+// read. Each test is bounded in time and in what it sends; memory is read from /proc of the
+// program.
 
 #include "ServiceHarness.h"
 
 #include "store/Database.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
 #include <sys/stat.h>
 
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 namespace svc {
@@ -47,6 +50,26 @@ std::string flood(int port, const std::string& head, const std::string& filler) 
   }
   c.readUntil("\r\n\r\n", 5s);
   return c.status();
+}
+
+QByteArray loginBody(const QString& email, const QString& password) {
+  return envelope(Service::Security, "LoginRq", {{"EmailAddress", email}, {"Password", password}});
+}
+
+// The reply to the request sent on `c` with "Connection: close".
+SoapReply replyOn(RawClient& c, Service service) {
+  c.readUntilClosed(30s);
+  const std::string& got = c.received();
+  const std::size_t at = got.find("\r\n\r\n");
+  if (at == std::string::npos) return {};
+  return Harness::read(service, {std::atoi(c.status().c_str()), QByteArray::fromStdString(got.substr(at + 4))});
+}
+
+// One request from the client address 127.0.0.`from`, on a connection of its own.
+SoapReply postFrom(int port, int from, Service service, const QByteArray& body) {
+  RawClient c(port, from);
+  if (!c.send(httpPost(service, body, "Connection: close\r\n"))) return {};
+  return replyOn(c, service);
 }
 
 TEST(HostileClients, FloodsAreRefusedAsTheyAreReadAndMemoryStaysBounded) {
@@ -177,6 +200,7 @@ TEST(HostileClients, PipelinedRequestsAreAnsweredInOrderAfterAHalfClose) {
 TEST(HostileClients, FramingTricksAndOversizeGetTheirStatusAndTheConnectionCloses) {
   Harness h;
   const std::string start = requestStart();
+  const std::string path = soap::endpointPath(Service::Game).toStdString();
   const std::string board = boardBody().toStdString();
   const struct {
     const char* what;
@@ -188,6 +212,12 @@ TEST(HostileClients, FramingTricksAndOversizeGetTheirStatusAndTheConnectionClose
       {"a length with letters", start + "Content-Length: 12abc\r\n\r\n", "400"},
       {"a folded header line", start + "X-Note: a\r\n b\r\nContent-Length: 0\r\n\r\n", "400"},
       {"an encoding other than chunked", start + "Transfer-Encoding: gzip\r\n\r\n", "400"},
+      {"an encoding before chunked", start + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", "400"},
+      {"encodings on two lines", start + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "400"},
+      {"lines ended by LF alone", "POST " + path + " HTTP/1.1\nHost: 127.0.0.1\nContent-Length: 0\n\n", "400"},
+      {"a header line ended by LF alone", start + "Content-Length: 0\n", "400"},
+      {"no Host", "POST " + path + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "400"},
+      {"two Hosts", start + "Host: 127.0.0.2\r\nContent-Length: 0\r\n\r\n", "400"},
       {"neither length nor chunking", start + "\r\n" + board, "411"},
       {"headers over 16 KiB", start + "X-Big: " + std::string(16 * 1024, 'x') + "\r\nContent-Length: 0\r\n\r\n", "431"},
       {"a length over 256 KiB", start + "Content-Length: 262145\r\n\r\n", "500"},
@@ -212,6 +242,12 @@ TEST(HostileClients, FramingTricksAndOversizeGetTheirStatusAndTheConnectionClose
   }());
   EXPECT_TRUE(fine.readUntil("</S:Envelope>", 5s));
   EXPECT_EQ(fine.status(), "200");
+  // HTTP/1.0 needs no Host.
+  RawClient old(h.port());
+  old.send("POST " + path + " HTTP/1.0\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(board.size()) +
+           "\r\n\r\n" + board);
+  EXPECT_TRUE(old.readUntil("</S:Envelope>", 5s));
+  EXPECT_EQ(old.status(), "200");
 }
 
 TEST(HostileClients, SlowRequestsWaitOnABoundedPoolAndPastItAreRefusedAtOnce) {
@@ -445,6 +481,171 @@ TEST(Files, ADatabaseDeletedWhileRunningTakesNoMoreWrites) {
   }
   Harness h(data);  // a fresh database: nothing was acknowledged that it lacks
   EXPECT_EQ(h.registerUser("bob@example.org", "secret-1").code(), "R00");
+}
+
+TEST(HostileClients, SignInsFromManyAddressesNeitherGrowTheThrottleNorLiftALock) {
+  {
+    // Addresses too long for any account, from forty client addresses: none is kept.
+    QTemporaryDir dir;
+    Program p(dir.path() + "/data");
+    ASSERT_GT(p.port(), 0) << p.output().toStdString();
+    for (int i = 0; i < 5; ++i) postFrom(p.port(), 2, Service::Security, loginBody("ann@example.org", "guess"));
+    std::atomic<int> refused{0};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 8; ++t) {
+      clients.emplace_back([&, t] {
+        for (int from = 10 + t; from < 50; from += 8) {
+          for (int i = 0; i < 30; ++i) {
+            const QString email = QString("%1-%2-%3@example.org").arg(from).arg(i).arg(QString(120000, 'x'));
+            refused += postFrom(p.port(), from, Service::Security, loginBody(email, "guess")).code() == "R02";
+          }
+        }
+      });
+    }
+    for (std::thread& c : clients) c.join();
+    EXPECT_EQ(refused.load(), 40 * 30);
+    EXPECT_LT(p.statusKiB("VmHWM"), kMemoryLimitKiB);
+    EXPECT_EQ(postFrom(p.port(), 3, Service::Security, loginBody("ann@example.org", "guess")).code(), "R12");
+  }
+  // A table filled up by an attacker keeps the lock, and the account nearest to one.
+  Harness h({}, kDefaultContent, [](services::Config& c) { c.limitEntries = 64; });
+  const auto guess = [&](int from, const QString& email) {
+    return postFrom(h.port(), from, Service::Security, loginBody(email, "guess")).code();
+  };
+  for (int i = 0; i < 5; ++i) guess(2, "ann@example.org");
+  for (int i = 0; i < 4; ++i) guess(2, "bob@example.org");
+  for (int from = 10; from < 18; ++from) {
+    for (int i = 0; i < 25; ++i) ASSERT_EQ(guess(from, QString("n%1-%2@example.org").arg(from).arg(i)), "R02");
+  }
+  EXPECT_EQ(guess(3, "ann@example.org"), "R12");
+  EXPECT_EQ(guess(3, "bob@example.org"), "R02");  // his fifth
+  EXPECT_EQ(guess(3, "bob@example.org"), "R12");
+}
+
+TEST(HostileClients, ClientsThatSendNoBodyHoldNoneOfTheBodyBudget) {
+  Harness h;
+  const std::string post = requestStart() + "Content-Type: text/xml\r\n";
+  {
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 130; ++i) {
+      silent.push_back(std::make_unique<RawClient>(h.port()));
+      ASSERT_TRUE(silent.back()->send(post + "Content-Length: 262144\r\n\r\n"));
+    }
+    for (int i = 0; i < 128; ++i) {
+      silent.push_back(std::make_unique<RawClient>(h.port()));
+      ASSERT_TRUE(silent.back()->send(post + "Transfer-Encoding: chunked\r\n\r\n1000\r\nx"));
+    }
+    std::this_thread::sleep_for(500ms);  // for the server to read them all
+    const SoapReply r = h.board();
+    EXPECT_EQ(r.status, 200) << r.raw.constData();
+    EXPECT_EQ(r.code(), "R00");
+  }
+  // Bodies that do arrive still count: 32 MiB of them at most, the rest are refused as busy.
+  std::vector<std::unique_ptr<RawClient>> flood;
+  const std::string most(255 * 1024, 'x');
+  for (int i = 0; i < 132; ++i) {
+    flood.push_back(std::make_unique<RawClient>(h.port()));
+    flood.back()->send(post + "Content-Length: 262144\r\n\r\n" + most);
+  }
+  for (const auto end = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < end;) {
+    for (auto& c : flood) c->receive(1ms);
+  }
+  int busy = 0;
+  for (auto& c : flood) busy += c->status() == "500" && c->received().find("busy") != std::string::npos;
+  EXPECT_GE(busy, 132 - 128);
+  flood.clear();
+  bool served = false;
+  for (int i = 0; i < 50 && !(served = h.board().code() == "R00"); ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(served);
+}
+
+TEST(HostileClients, WrongSignInsAtOnceReachThePasswordCheckNoMoreOftenThanTheLimit) {
+  Harness h({}, kDefaultContent, [](services::Config& c) {
+    c.passwordCost = services::security::PasswordCost::standard();  // slow enough for guesses to overlap
+    c.workers = 16;
+    c.workQueue = 64;
+  });
+  h.registerUser("ann@example.org", "right-password");
+  const struct {
+    const char* what;
+    int from;
+    bool oneAccount;
+    int limit;
+    QString locked;
+  } bursts[] = {
+      {"one account", 2, true, 5, "Too many failed sign-ins to this account. Please wait 15 minutes and try again."},
+      {"one address", 3, false, 30, "Too many failed sign-ins from this address. Please wait 15 minutes and try again."},
+  };
+  for (const auto& b : bursts) {
+    const auto hashesBefore = h.server().passwords().computations();
+    QStringList codes;
+    std::mutex mutex;
+    std::atomic<int> sent{0};
+    std::vector<std::thread> guesses;
+    for (int i = 0; i < 40; ++i) {
+      guesses.emplace_back([&, i] {
+        RawClient c(h.port(), b.from);
+        const QString account = b.oneAccount ? QString("ann@example.org") : QString("n%1@example.org").arg(i);
+        c.send(httpPost(Service::Security, loginBody(account, "wrong-guess"), "Connection: close\r\n"));
+        ++sent;
+        const QString code = replyOn(c, Service::Security).code();
+        std::lock_guard lock(mutex);
+        codes.append(code);
+      });
+    }
+    // The right password in the same burst, once the guesses are out.
+    while (sent < 40) std::this_thread::yield();
+    const SoapReply right =
+        postFrom(h.port(), b.from, Service::Security, loginBody("ann@example.org", "right-password"));
+    for (std::thread& g : guesses) g.join();
+    EXPECT_EQ(codes.count("R02"), b.limit) << b.what;
+    EXPECT_EQ(codes.count("R12"), 40 - b.limit) << b.what;
+    EXPECT_EQ(h.server().passwords().computations() - hashesBefore, std::uint64_t(b.limit)) << b.what;
+    EXPECT_EQ(right.code(), "R12") << b.what;
+    EXPECT_EQ(right.message(), b.locked) << b.what;
+  }
+  // Sign-ins that work are no failures: once the locks are over, any number of them pass.
+  h.now += 15 * 60;
+  for (int i = 0; i < 31; ++i)
+    ASSERT_EQ(postFrom(h.port(), 2, Service::Security, loginBody("ann@example.org", "right-password")).code(), "R00")
+        << i;
+}
+
+TEST(HostileClients, OneClientAddressMakesSoManyAccountsAndPasswordRequestsAnHour) {
+  Harness h({}, kDefaultContent, [](services::Config& c) {
+    c.signupsPerHour = services::kSignupsPerHour;
+    c.passwordMailsPerHour = services::kPasswordRequestsPerHour;
+  });
+  const auto signUp = [&](int i) { return h.registerUser(QString("u%1@example.org").arg(i), "secret-1"); };
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(signUp(i).code(), "R00") << i;
+    if (i == 10) {
+      ASSERT_EQ(signUp(0).code(), "R03");  // only accounts made count
+    }
+  }
+  const SoapReply tooMany = signUp(20);
+  EXPECT_EQ(tooMany.code(), "R12");
+  EXPECT_EQ(tooMany.message(), "Too many new accounts from this address. Please try again later.");
+  EXPECT_EQ(h.login("u20@example.org", "secret-1").code(), "R02");
+  const QByteArray fromElsewhere =
+      envelope(Service::Security, "RegisterRq", {{"EmailAddress", "u20@example.org"}, {"Password", "secret-1"}});
+  EXPECT_EQ(postFrom(h.port(), 2, Service::Security, fromElsewhere).code(), "R00");
+
+  // Forgotten passwords, for addresses registered or not: the same count, the same refusal.
+  const auto outbox = [&] { return QDir(h.dataDir() + "/outbox").entryList({"*.eml"}, QDir::Files).size(); };
+  for (int i = 0; i < 30; ++i)
+    ASSERT_EQ(h.forgotPassword(QString(i % 2 ? "u%1@example.org" : "nobody%1@example.org").arg(i)).code(), "R00") << i;
+  const auto mails = outbox();
+  for (const char* email : {"u1@example.org", "nobody@example.org"}) {
+    const SoapReply r = h.forgotPassword(email);
+    EXPECT_EQ(r.code(), "R12") << email;
+    EXPECT_EQ(r.message(), "Too many password requests from this address. Please try again later.") << email;
+  }
+  EXPECT_EQ(outbox(), mails);
+
+  h.now += 60 * 60;
+  EXPECT_EQ(signUp(21).code(), "R00");
+  EXPECT_EQ(h.forgotPassword("u2@example.org").code(), "R00");
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ class Harness {
     config.dataDir = dataDir;
     config.contentDir = contentDir;
     config.passwordCost = services::security::PasswordCost::minimal();
+    // Tests make many accounts from one address; the tests of these limits set them back.
+    config.signupsPerHour = config.passwordMailsPerHour = 100000;
     config.clock = [this] { return now.load(); };
     config.logSink = [this](const QString& line) {
       std::lock_guard lock(logMutex_);
@@ -261,9 +263,14 @@ inline std::string httpPost(Service service, const QByteArray& body, const std::
 // A client that writes whatever bytes a test wants, at whatever pace: the misbehaving clients.
 class RawClient {
  public:
-  explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  // `from`: the loopback address 127.0.0.`from` the server sees the client at (0: the usual one).
+  explicit RawClient(int port, int from = 0) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    if (from != 0) {
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK - 1 + std::uint32_t(from));
+      if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
+    }
     a.sin_port = htons(std::uint16_t(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
@@ -325,9 +332,9 @@ class RawClient {
 // The torvex-services program on a free loopback port, started as a user starts it.
 class Program {
  public:
-  explicit Program(const QString& dataDir) {
+  explicit Program(const QString& dataDir, const QStringList& options = {}) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(TORVEX_SERVICES_BINARY, {"--listen", "127.0.0.1:0", "--data-dir", dataDir});
+    process_.start(TORVEX_SERVICES_BINARY, QStringList{"--listen", "127.0.0.1:0", "--data-dir", dataDir} + options);
     const QRegularExpression listening("listening on http://127\\.0\\.0\\.1:(\\d+)");
     for (int i = 0; i < 200 && port_ == 0 && process_.state() != QProcess::NotRunning; ++i) {
       process_.waitForReadyRead(100);
