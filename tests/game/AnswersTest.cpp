@@ -243,9 +243,8 @@ TEST_F(AnswersTest, TheDebugLogFollowsTheAnswersAndTheRounds) {
   ASSERT_TRUE(tapOption(0));
   d.advance(3000);
   // The rows passed over while finding the right option; the follow-up pictures' text (empty).
-  EXPECT_EQ(missingFromTrace({"Option2", "Question Clicks : 1", "false", "false", "", "Redemption", "Actions : false",
-                              "Question Clicks : 2", "", "b1", "b2", "b3", "b4", "b3"}),
-            QStringList());
+  EXPECT_TRUE(traceInOrder({"Option2", "Question Clicks : 1", "false", "false", "", "Redemption", "Actions : false",
+                            "Question Clicks : 2", "", "b1", "b2", "b3", "b4", "b3"}));
 }
 
 }  // namespace

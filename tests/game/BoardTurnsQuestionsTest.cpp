@@ -188,11 +188,9 @@ TEST_F(BoardTest, EnteringTheBoardStartsPlayAfreshAndShufflesTheBoard) {
   for (const Row& p : m().shuffledPoints) messages.insert(p[2].toString().toStdString());
   EXPECT_EQ(messages.size(), 5u);
   EXPECT_EQ(m().PointCounter, 0);
-  const QStringList log = rt::traceLog::lines();
-  EXPECT_LT(log.indexOf("scores mapped out"), log.indexOf("ENTER RANDOMIZE"));
-  EXPECT_LT(log.indexOf("Enter RANDOMISE"), log.indexOf("EXIT RANDOMIZE"));
-  EXPECT_LT(log.indexOf("EXIT RANDOMIZE"), log.indexOf("Points on map generated"));
-  EXPECT_EQ(log.count("Can I see this?"), 5);
+  EXPECT_TRUE(traceInOrder({"scores mapped out", "GetBoardResponse Function", "ENTER RANDOMIZE", "Enter RANDOMISE",
+                            "Can I see this?", "EXIT RANDOMIZE", "Points on map generated"}));
+  EXPECT_EQ(traceCount("Can I see this?"), 5);
 
   // Entering again (the next game) adds no second listener.
   m().gotoAndStop(5);
@@ -470,10 +468,7 @@ TEST_F(BoardTest, QuestionSetIsKeptAndTheQuestionShownWithItsPicture) {
   EXPECT_TRUE(m().children);
   EXPECT_EQ(m().getChildAt(m().numChildren() - 1), m().loaderImg);
   EXPECT_EQ(at(m().loaderImg), QPointF(600, 350));
-  const QStringList log = rt::traceLog::lines();
-  const qsizetype one = log.lastIndexOf("1");
-  ASSERT_GE(one, 0);
-  EXPECT_EQ(log.mid(one, 5), (QStringList{"1", "2", "3", "4", "5"}));
+  EXPECT_TRUE(traceInARow({"1", "2", "3", "4", "5"}));
   d.advance(0);
   EXPECT_TRUE(m().loaderImg->visible);
   EXPECT_EQ(m().loaderImg->width(), 40);
