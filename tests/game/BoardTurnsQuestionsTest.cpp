@@ -200,6 +200,35 @@ TEST_F(BoardTest, EnteringTheBoardStartsPlayAfreshAndShufflesTheBoard) {
   EXPECT_EQ(m().n10->listenerCount(rt::MouseEvent::MOUSE_UP), 1u);
 }
 
+// Exactly as the game has always shown them: the apostrophes are typographic (U+2019) in every
+// text but "You're Brilliant!".
+TEST_F(BoardTest, FixedTablesHoldTheirExactTextsAndNumbers) {
+  enter(players(1));
+  QStringList panel;
+  for (const QList<double>& line : m().playpoints) {
+    QStringList numbers;
+    for (double n : line) numbers << QString::number(n);
+    panel << numbers.join(' ');
+  }
+  const struct {
+    const char* name;
+    QStringList held, expected;
+  } tables[] = {
+      {"CorrectReply",
+       m().CorrectReply,
+       {"That\u2019s fantastic! You have a bright future!", "You're Brilliant!",
+        "Excellent! I see a great path ahead of you.", "That\u2019s Amazing!"}},
+      {"IncorrectReply",
+       m().IncorrectReply,
+       {"Oops! I\u2019ll have to learn that another day.", "Here\u2019s a chance to redeem some points!",
+        "Don\u2019t worry! You\u2019re sure to get it right the next time!", "Better luck next time!",
+        "We\u2019ll have to read about it.", "Why not teach me something simpler?"}},
+      {"BASE64_CHARS", {m().BASE64_CHARS}, {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="}},
+      {"playpoints", panel, {"350 540 375 535", "350 560 375 555", "350 580 375 575", "350 600 375 595"}},
+  };
+  for (const auto& t : tables) EXPECT_EQ(t.held, t.expected) << t.name;
+}
+
 TEST_F(BoardTest, NextGameWithASmallerBoardHoldsOnlyItsOwnPoints) {
   enter(players(1));
   m().gotoAndStop(5);
@@ -401,6 +430,34 @@ TEST_F(BoardTest, CloudTapWithNoQuestionIdLeftEndsTheGame) {
   d.settle(20);
   ASSERT_EQ(fake.receivedCount(), 4) << "the board, two questions, then the upload; none for an id that is not there";
   EXPECT_NE(fake.received().back().body.find("UpdateHighScoresRq"), std::string::npos);
+}
+
+// Line i of the score panel belongs to player i, in that player's coin colour: the marker at the
+// line's place, the score 7 pixels above the line's score place.
+TEST_F(BoardTest, ScorePanelDrawsEachPlayersLineAtItsPlace) {
+  GameSpec g = players(4);
+  const QStringList coins = {"Green", "Red", "Blue", "Yellow"};
+  for (int i = 0; i < 4; ++i) g.players[i].colour = coins[i];
+  enter(g);
+  for (int i = 0; i < 4; ++i) m().PlayNames[i][2] = 10 * (i + 1);
+  goPress(d);  // each step redraws the panel
+
+  const struct {
+    QString colour;
+    QPointF marker, score;
+    QString text;
+  } lines[] = {{"Green", {350, 540}, {375, 528}, "10"},
+               {"Red", {350, 560}, {375, 548}, "20"},
+               {"Blue", {350, 580}, {375, 568}, "30"},
+               {"Yellow", {350, 600}, {375, 588}, "40"}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.colour.toStdString());
+    EXPECT_EQ(at(d.instance(line.colour + QStringLiteral("M"))), line.marker);
+    const auto score = std::dynamic_pointer_cast<rt::TextField>(d.instance(line.colour + QStringLiteral("S")));
+    ASSERT_TRUE(score);
+    EXPECT_EQ(at(score), line.score);
+    EXPECT_EQ(score->text.get(), line.text);
+  }
 }
 
 TEST_F(BoardTest, GoEnablesOptionCAgainAndAColourNoCoinHasMovesNothing) {
