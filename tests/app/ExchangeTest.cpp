@@ -251,19 +251,14 @@ TEST_P(DispatcherRoutes, HandTheReplyToTheReaderOfTheRecordedOperation) {
   EXPECT_TRUE(busy());
   ASSERT_TRUE(d.pumpUntil([&] { return !busy(); }));
   d.settle(50);
-  const QStringList log = rt::traceLog::lines();
-  const auto at = [&](const QString& line) { return log.indexOf(line); };
   const QString op = QStringLiteral("Operation: ") + QString::fromLatin1(c.operation);
-  ASSERT_GE(at(op), 0);
-  EXPECT_EQ(at(QStringLiteral("5")), at(op) + 1);
-  EXPECT_EQ(at(QStringLiteral("After SWF")), at(op) + 2);
-  EXPECT_GT(at(c.readerLine), at(QStringLiteral("After SWF"))) << c.readerLine.toStdString();
-  EXPECT_EQ(log.count(c.readerLine), 1);
+  EXPECT_TRUE(traceInARow({op, "5", "After SWF"}));
+  EXPECT_TRUE(traceInOrder({op, "After SWF", c.readerLine}));
+  EXPECT_EQ(traceCount(c.readerLine), 1);
   if (QLatin1String(c.operation) == QLatin1String("UpdateHighScores")) {
-    EXPECT_LT(at(QStringLiteral("HS 4")), at(c.readerLine));
-    EXPECT_GT(at(QStringLiteral("HS 5")), at(c.readerLine));
+    EXPECT_TRUE(traceInOrder({"After SWF", "HS 4", c.readerLine, "HS 5"}));
   } else {
-    EXPECT_LT(at(QStringLiteral("HS 4")), 0);
+    EXPECT_EQ(traceCount(QStringLiteral("HS 4")), 0);
   }
   // Kept after the reply; the upload's reply goes on to end the game.
   EXPECT_EQ(m().Operation, QString::fromLatin1(c.operation == std::string("UpdateHighScores") ? "EndGame" : c.operation));

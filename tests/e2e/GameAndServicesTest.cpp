@@ -10,6 +10,12 @@
 #include "display/TextField.h"
 #include "text/TextInput.h"
 
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -103,6 +109,30 @@ struct Seat {
   QString coin;
 };
 
+// A question of the content the services serve (main, bonus and redemption questions alike):
+// its points and the text of its right answer.
+struct Worth {
+  int points = 0;
+  QString right;
+};
+
+QHash<QString, Worth> contentByQuestion() {
+  QHash<QString, Worth> worth;
+  const QDir packs(QStringLiteral(TORVEX_CONTENT_PACKS));
+  for (const QString& name : packs.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    QFile file(packs.filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QJsonObject pack = QJsonDocument::fromJson(file.readAll()).object();
+    for (const QJsonValue category : pack[QStringLiteral("categories")].toArray())
+      for (const QJsonValue set : category[QStringLiteral("questions")].toArray())
+        for (const QJsonValue& q : {set, set[QStringLiteral("bonus")], set[QStringLiteral("redemption")]})
+          worth.insert(q[QStringLiteral("question")].toString(),
+                       {q[QStringLiteral("points")].toInt(),
+                        q[QStringLiteral("options")][q[QStringLiteral("right")].toInt()].toString()});
+  }
+  return worth;
+}
+
 class WholeGames : public ::testing::Test {
  protected:
   WholeGames() : services(dir.path() + QStringLiteral("/data")), d(services.settings()), p(d) {}
@@ -120,6 +150,23 @@ class WholeGames : public ::testing::Test {
     if (screenshots) d.screenshot(QStringLiteral("e2e-game-") + stage);
   }
   bool tapOption(int k) { return d.tap(QStringLiteral("option%1Txt").arg(k % 3 + 1)); }
+
+  QString currentName() { return m().PlayNames.value(m().CurrentPlayer).value(0).toString(); }
+
+  // Credits the current player with what option k of the question on screen earns by the
+  // content; true when the option's answer is the right one.
+  bool credit(int k, qsizetype letterWidth) {
+    const QString question = m().questionTxt->text.get();
+    const QString option =
+        std::dynamic_pointer_cast<rt::TextField>(d.instance(QStringLiteral("option%1Txt").arg(k % 3 + 1)))
+            ->text.get()
+            .mid(letterWidth);
+    const auto found = content.constFind(question);
+    EXPECT_NE(found, content.cend()) << "not in the content: " << question.toStdString();
+    const bool right = found != content.cend() && option == found->right;
+    if (right) earned[currentName()] += found->points;
+    return right;
+  }
 
   // From the main menu: the panel, the players, two categories, and the session's questions in.
   void setUpGame(const QList<Seat>& seats, bool actions) {
@@ -153,6 +200,7 @@ class WholeGames : public ::testing::Test {
     ASSERT_TRUE(p.waitFor([&] { return traceCount(QStringLiteral("Category Ids Generated.")) == sessions + 1; }));
     EXPECT_FALSE(p.listShown());
     EXPECT_EQ(m().QuestionId.size(), seats.size() * 10);
+    earned.clear();
   }
 
   // Turns until the game ends by itself: Go, the cloud beside the coin, an answer, the follow-up
@@ -169,16 +217,20 @@ class WholeGames : public ::testing::Test {
       d.advance(0);  // the picture decodes
       if (turn == 0) shot(QStringLiteral("5-question"));
 
+      const bool right = credit(turn, 5);  // " A   " before the answer
       ASSERT_TRUE(tapOption(turn));
       if (turn == 0) shot(QStringLiteral("6-answer"));
       d.advance(3000);
       const QString round = m().GameState;
+      EXPECT_EQ(round.startsWith(QLatin1String("Bonus")), right) << round.toStdString() << " at turn " << turn;
       if (round == QLatin1String("BonusQuestion") || round == QLatin1String("Redemption")) {
         if (turn < 2) shot(QStringLiteral("7-follow-up-") + round);
+        credit(turn + 1, 4);  // " A  " before the answer
         ASSERT_TRUE(tapOption(turn + 1));
         d.advance(3000);
       } else if (round == QLatin1String("Bonus") || round == QLatin1String("RedemptionAction")) {
         if (turn < 2) shot(QStringLiteral("7-rating-") + round);
+        earned[currentName()] += turn % 10 + 1;
         ASSERT_TRUE(d.tap(QStringLiteral("n%1").arg(turn % 10 + 1)));
       } else {
         FAIL() << "no follow-up round after the answer at turn " << turn;
@@ -194,6 +246,9 @@ class WholeGames : public ::testing::Test {
     ASSERT_TRUE(p.waitFor([&] { return m().GameID.isEmpty() && !p.busy(); })) << "the game was not ended";
     const Rows ranked = m().PlayNames.mid(0, players);
     for (int i = 1; i < players; ++i) EXPECT_GE(ranked[i - 1][2].toInt(), ranked[i][2].toInt());
+    // Each score is what the player's answers and ratings earned by the content.
+    for (const Row& player : ranked)
+      EXPECT_EQ(player[2].toInt(), earned.value(player[0].toString())) << player[0].toString().toStdString();
     EXPECT_TRUE(m().questionTxt->text.get().startsWith(QStringLiteral(" 1    ") + ranked[0][0].toString()));
     EXPECT_TRUE(m().GameOverImg->visible);
     shot(QStringLiteral("8-ranking"));
@@ -221,6 +276,8 @@ class WholeGames : public ::testing::Test {
   StageDriver d;
   Person p;
   bool screenshots = false;
+  const QHash<QString, Worth> content = contentByQuestion();
+  QHash<QString, int> earned;  // by player name
 };
 
 TEST_F(WholeGames, AQuizGameAloneThenAnActionGameForThreeInTheSameSignIn) {

@@ -90,6 +90,7 @@ TEST_P(OneTurn, AnswerFeedbackFollowUpRoundAndTheGoButtonAgain) {
   ASSERT_EQ(aliens.size(), 1) << aliens.join(',').toStdString();
   EXPECT_EQ(QStringList({"General", "Incorrect1"}).contains(aliens[0]), !rightMain);
   EXPECT_TRUE(m().BlockerImg->visible);
+  const QString feedback = m().questionTxt->text.get();
   d.screenshot(QStringLiteral("answers-%1-answer").arg(QString::fromLatin1(c.name)));
 
   // For 3000 ms the feedback stays and taps on the options are no answers.
@@ -98,8 +99,12 @@ TEST_P(OneTurn, AnswerFeedbackFollowUpRoundAndTheGoButtonAgain) {
   EXPECT_EQ(m().QuestionsClicks, 1);
   EXPECT_EQ(m().GameState, c.dueRound);
   EXPECT_FALSE(m().GoBtn->visible);
+  EXPECT_EQ(m().questionTxt->text.get(), feedback);
+  EXPECT_EQ(m().PlayerTurnTxt->text.get(), QStringLiteral("- Ann's Turn -"));
+  EXPECT_TRUE(m().BlockerImg->visible);
+  EXPECT_EQ(visibleAliens(), aliens);
 
-  // Then the follow-up round of the turn.
+  // Then, at 3000 ms, the follow-up round of the turn.
   d.advance(1);
   EXPECT_EQ(m().PlayerTurnTxt->text.get(), QStringLiteral("- Ann's Turn - ") + c.round);
   EXPECT_EQ(m().questionTxt->x.get(), 150);
@@ -126,7 +131,11 @@ TEST_P(OneTurn, AnswerFeedbackFollowUpRoundAndTheGoButtonAgain) {
     EXPECT_EQ(m().GameState, QString());
     EXPECT_EQ(option(c.followUpRight)->textColor(), kGreen);
     EXPECT_EQ(score(0), c.finalScore);
-    d.advance(3000);
+    const QString followUpFeedback = m().questionTxt->text.get();
+    d.advance(2999);
+    EXPECT_EQ(m().questionTxt->text.get(), followUpFeedback);
+    EXPECT_FALSE(m().GoBtn->visible);
+    d.advance(1);
   } else {
     EXPECT_EQ(m().questionTxt->text.get(), bonus ? set.bonusAction : set.redemptionAction);
     EXPECT_EQ(option(2)->text.get(), QStringLiteral("Rate the response above."));
@@ -176,6 +185,27 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"ActionRightThenRated7", true, 0, "Bonus", "Bonus", 7, -1, 17},
                       TurnCase{"ActionWrongThenRated1", true, 1, "RedemptionAction", "Redemption", 1, -1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the ten rating buttons -------------------------------------------------------------------
+
+class Rating : public AnswersTest, public ::testing::WithParamInterface<int> {};
+
+// Button nK adds K to the score of the player whose turn it is, and the panel shows the sum.
+TEST_P(Rating, AddsTheButtonsOwnPoints) {
+  const int k = GetParam();
+  q.toBoard({"Ann", "Bob"}, true, false);
+  q.showQuestion(QuestionSet{}, 1);
+  ASSERT_TRUE(tapOption(0));  // right: 10 points, then the bonus action
+  d.advance(3000);
+  ASSERT_EQ(m().GameState, QStringLiteral("Bonus"));
+  ASSERT_TRUE(d.tap(QStringLiteral("n%1").arg(k)));
+  EXPECT_EQ(score(1), 10 + k);
+  EXPECT_EQ(score(0), 0);
+  EXPECT_EQ(m().GreenS->text.get(), QString::number(10 + k));  // Bob's coin
+}
+
+INSTANTIATE_TEST_SUITE_P(, Rating, ::testing::Range(1, 11),
+                         [](const auto& info) { return "n" + std::to_string(info.param); });
 
 // ---- the flags ---------------------------------------------------------------------------------
 
@@ -243,9 +273,8 @@ TEST_F(AnswersTest, TheDebugLogFollowsTheAnswersAndTheRounds) {
   ASSERT_TRUE(tapOption(0));
   d.advance(3000);
   // The rows passed over while finding the right option; the follow-up pictures' text (empty).
-  EXPECT_EQ(missingFromTrace({"Option2", "Question Clicks : 1", "false", "false", "", "Redemption", "Actions : false",
-                              "Question Clicks : 2", "", "b1", "b2", "b3", "b4", "b3"}),
-            QStringList());
+  EXPECT_TRUE(traceInOrder({"Option2", "Question Clicks : 1", "false", "false", "", "Redemption", "Actions : false",
+                            "Question Clicks : 2", "", "b1", "b2", "b3", "b4", "b3"}));
 }
 
 }  // namespace

@@ -188,11 +188,9 @@ TEST_F(BoardTest, EnteringTheBoardStartsPlayAfreshAndShufflesTheBoard) {
   for (const Row& p : m().shuffledPoints) messages.insert(p[2].toString().toStdString());
   EXPECT_EQ(messages.size(), 5u);
   EXPECT_EQ(m().PointCounter, 0);
-  const QStringList log = rt::traceLog::lines();
-  EXPECT_LT(log.indexOf("scores mapped out"), log.indexOf("ENTER RANDOMIZE"));
-  EXPECT_LT(log.indexOf("Enter RANDOMISE"), log.indexOf("EXIT RANDOMIZE"));
-  EXPECT_LT(log.indexOf("EXIT RANDOMIZE"), log.indexOf("Points on map generated"));
-  EXPECT_EQ(log.count("Can I see this?"), 5);
+  EXPECT_TRUE(traceInOrder({"scores mapped out", "GetBoardResponse Function", "ENTER RANDOMIZE", "Enter RANDOMISE",
+                            "Can I see this?", "EXIT RANDOMIZE", "Points on map generated"}));
+  EXPECT_EQ(traceCount("Can I see this?"), 5);
 
   // Entering again (the next game) adds no second listener.
   m().gotoAndStop(5);
@@ -200,6 +198,35 @@ TEST_F(BoardTest, EnteringTheBoardStartsPlayAfreshAndShufflesTheBoard) {
   EXPECT_EQ(m().Cloud->listenerCount(rt::MouseEvent::MOUSE_UP), 1u);
   EXPECT_EQ(m().GoBtn->listenerCount(rt::MouseEvent::CLICK), 1u);
   EXPECT_EQ(m().n10->listenerCount(rt::MouseEvent::MOUSE_UP), 1u);
+}
+
+// Exactly as the game has always shown them: the apostrophes are typographic (U+2019) in every
+// text but "You're Brilliant!".
+TEST_F(BoardTest, FixedTablesHoldTheirExactTextsAndNumbers) {
+  enter(players(1));
+  QStringList panel;
+  for (const QList<double>& line : m().playpoints) {
+    QStringList numbers;
+    for (double n : line) numbers << QString::number(n);
+    panel << numbers.join(' ');
+  }
+  const struct {
+    const char* name;
+    QStringList held, expected;
+  } tables[] = {
+      {"CorrectReply",
+       m().CorrectReply,
+       {"That\u2019s fantastic! You have a bright future!", "You're Brilliant!",
+        "Excellent! I see a great path ahead of you.", "That\u2019s Amazing!"}},
+      {"IncorrectReply",
+       m().IncorrectReply,
+       {"Oops! I\u2019ll have to learn that another day.", "Here\u2019s a chance to redeem some points!",
+        "Don\u2019t worry! You\u2019re sure to get it right the next time!", "Better luck next time!",
+        "We\u2019ll have to read about it.", "Why not teach me something simpler?"}},
+      {"BASE64_CHARS", {m().BASE64_CHARS}, {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="}},
+      {"playpoints", panel, {"350 540 375 535", "350 560 375 555", "350 580 375 575", "350 600 375 595"}},
+  };
+  for (const auto& t : tables) EXPECT_EQ(t.held, t.expected) << t.name;
 }
 
 TEST_F(BoardTest, NextGameWithASmallerBoardHoldsOnlyItsOwnPoints) {
@@ -405,6 +432,34 @@ TEST_F(BoardTest, CloudTapWithNoQuestionIdLeftEndsTheGame) {
   EXPECT_NE(fake.received().back().body.find("UpdateHighScoresRq"), std::string::npos);
 }
 
+// Line i of the score panel belongs to player i, in that player's coin colour: the marker at the
+// line's place, the score 7 pixels above the line's score place.
+TEST_F(BoardTest, ScorePanelDrawsEachPlayersLineAtItsPlace) {
+  GameSpec g = players(4);
+  const QStringList coins = {"Green", "Red", "Blue", "Yellow"};
+  for (int i = 0; i < 4; ++i) g.players[i].colour = coins[i];
+  enter(g);
+  for (int i = 0; i < 4; ++i) m().PlayNames[i][2] = 10 * (i + 1);
+  goPress(d);  // each step redraws the panel
+
+  const struct {
+    QString colour;
+    QPointF marker, score;
+    QString text;
+  } lines[] = {{"Green", {350, 540}, {375, 528}, "10"},
+               {"Red", {350, 560}, {375, 548}, "20"},
+               {"Blue", {350, 580}, {375, 568}, "30"},
+               {"Yellow", {350, 600}, {375, 588}, "40"}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.colour.toStdString());
+    EXPECT_EQ(at(d.instance(line.colour + QStringLiteral("M"))), line.marker);
+    const auto score = std::dynamic_pointer_cast<rt::TextField>(d.instance(line.colour + QStringLiteral("S")));
+    ASSERT_TRUE(score);
+    EXPECT_EQ(at(score), line.score);
+    EXPECT_EQ(score->text.get(), line.text);
+  }
+}
+
 TEST_F(BoardTest, GoEnablesOptionCAgainAndAColourNoCoinHasMovesNothing) {
   GameSpec g = players(2);
   g.players[1].colour = QStringLiteral("Purple");
@@ -470,10 +525,7 @@ TEST_F(BoardTest, QuestionSetIsKeptAndTheQuestionShownWithItsPicture) {
   EXPECT_TRUE(m().children);
   EXPECT_EQ(m().getChildAt(m().numChildren() - 1), m().loaderImg);
   EXPECT_EQ(at(m().loaderImg), QPointF(600, 350));
-  const QStringList log = rt::traceLog::lines();
-  const qsizetype one = log.lastIndexOf("1");
-  ASSERT_GE(one, 0);
-  EXPECT_EQ(log.mid(one, 5), (QStringList{"1", "2", "3", "4", "5"}));
+  EXPECT_TRUE(traceInARow({"1", "2", "3", "4", "5"}));
   d.advance(0);
   EXPECT_TRUE(m().loaderImg->visible);
   EXPECT_EQ(m().loaderImg->width(), 40);

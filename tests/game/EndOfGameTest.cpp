@@ -175,13 +175,12 @@ TEST_F(EndOfGameTest, TheDebugLogFollowsTheEndOfTheGame) {
   scriptEnd();
   stop();
   ASSERT_TRUE(d.pumpUntil([&] { return m().GameID.isEmpty(); }));
-  EXPECT_EQ(missingFromTrace({"Scores:0", "Scores:3", "Before Sort: Ann", "Before Sort: 0", "Before Sort: Bob",
-                              "Before Sort: 3", "After Sort: Bob", "After Sort: 3", "After Sort: Ann",
-                              "After Sort: 0", "Player Number 1", "Done", "Player Number 2", "Done", "HS 1", "HS 2",
-                              "HS 3", "Operation: UpdateHighScores", "HS 4", "UpdateHighScoresResponse Function",
-                              "Your scores have been recorded.", "HS 5", "Operation: EndGame",
-                              "EndGameResponse Function", "The game has ended."}),
-            QStringList());
+  EXPECT_TRUE(traceInOrder({"Scores:0", "Scores:3", "Before Sort: Ann", "Before Sort: 0", "Before Sort: Bob",
+                            "Before Sort: 3", "After Sort: Bob", "After Sort: 3", "After Sort: Ann", "After Sort: 0",
+                            "Player Number 1", "Done", "Player Number 2", "Done", "HS 1", "HS 2", "HS 3",
+                            "Operation: UpdateHighScores", "HS 4", "UpdateHighScoresResponse Function",
+                            "Your scores have been recorded.", "HS 5", "Operation: EndGame",
+                            "EndGameResponse Function", "The game has ended."}));
 }
 
 TEST_F(EndOfGameTest, AFailedUploadStillEndsTheGame) {

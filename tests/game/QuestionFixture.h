@@ -5,8 +5,6 @@
 #include "FakeService.h"
 #include "StageDriver.h"
 
-#include "utils/Trace.h"
-
 #include "display/Loader.h"
 #include "display/Stage.h"
 
@@ -41,18 +39,6 @@ inline std::string fakeBoardReply() {
   return FakeService::reply(FakeService::game(), "GetBoardRs", "R00", "",
                             "<ns2:Board><ns2:X>200</ns2:X><ns2:Y>300</ns2:Y><ns2:Message>Welcome aboard</ns2:Message>"
                             "</ns2:Board>");
-}
-
-// The lines that are not in the debug log in this order, one after another (others between).
-inline QStringList missingFromTrace(const QStringList& expected) {
-  const QStringList lines = rt::traceLog::lines();
-  qsizetype at = 0;
-  for (qsizetype i = 0; i < expected.size(); ++i) {
-    at = lines.indexOf(expected[i], at);
-    if (at < 0) return expected.mid(i);
-    ++at;
-  }
-  return {};
 }
 
 class QuestionFixture {

@@ -381,8 +381,7 @@ TEST_F(FakeSetupTest, ListClosedBeforeTheBoardSendsTheSessionAfterTheBoardWasRea
   ASSERT_TRUE(waitForLine(QStringLiteral("Category Ids Generated.")));
   EXPECT_EQ(fake.receivedCount(), 7);
   EXPECT_EQ(requestName(lastSent()), QStringLiteral("StartGameSessionRq"));
-  const QStringList log = rt::traceLog::lines();
-  EXPECT_LT(log.indexOf(QStringLiteral("Points on map generated")), log.indexOf(QStringLiteral("CategoryId: 5")));
+  EXPECT_TRUE(traceInOrder({"Points on map generated", "CategoryId: 5"}));
   EXPECT_EQ(m().shuffledPoints.size(), 3);
   EXPECT_EQ(m().QuestionId, (QStringList{QStringLiteral("41"), QStringLiteral("42"), QStringLiteral("43")}));
   EXPECT_FALSE(busy());

@@ -28,7 +28,9 @@ TEST_P(SetupRoad, FromNewGameToTheSessionsQuestionIds) {
   ASSERT_TRUE(d.tap(QStringLiteral("NewGameBtn")));
   ASSERT_TRUE(waitFor([&] { return m().GameConfigurationImg->visible && !busy(); }));
   EXPECT_FALSE(m().GameID.isEmpty());
-  EXPECT_TRUE(traced(QStringLiteral("false")));  // IsGameInProgress
+  // The flag of the game-in-progress reply, in its place: signing up logs "false" too.
+  EXPECT_TRUE(traceInOrder({"Operation: GameInProgress", "GameInProgressResponse Function", "false",
+                            "Operation: StartNewGame", "A new game is starting."}));
   ASSERT_TRUE(d.tap(QStringLiteral("Player3Img")));
   if (tenQuestions) {
     ASSERT_TRUE(d.tap(QStringLiteral("ActionBtn")));
@@ -87,8 +89,7 @@ TEST_P(SetupRoad, FromNewGameToTheSessionsQuestionIds) {
   ASSERT_TRUE(d.tap(QStringLiteral("InsertPackBtn")));
   EXPECT_FALSE(listShown());
   ASSERT_TRUE(waitForLine(QStringLiteral("Category Ids Generated.")));
-  const QStringList after = rt::traceLog::lines();
-  EXPECT_EQ(after.indexOf(QStringLiteral("CategoryId: ") + food) + 1, after.indexOf(QStringLiteral("CategoryId: ") + animals));
+  EXPECT_TRUE(traceInARow({QStringLiteral("CategoryId: ") + food, QStringLiteral("CategoryId: ") + animals}));
   // Ten questions for each of the three players; or every question of the two categories once.
   const QSet<QString> distinct(m().QuestionId.begin(), m().QuestionId.end());
   if (tenQuestions) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <ostream>
 
@@ -24,6 +26,32 @@ inline bool traceHasPrefix(const QString& prefix) {
 inline bool traceContains(const QString& part) {
   const QStringList lines = rt::traceLog::lines();
   return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(part); });
+}
+
+// Whether the debug log holds these lines in this order, other lines allowed between them. A
+// line that is not there fails, where comparing indexOf(a) < indexOf(b) passes when a is missing.
+inline ::testing::AssertionResult traceInOrder(const QStringList& expected) {
+  const QStringList lines = rt::traceLog::lines();
+  qsizetype at = 0;
+  for (qsizetype i = 0; i < expected.size(); ++i) {
+    const qsizetype found = lines.indexOf(expected[i], at);
+    if (found < 0) {
+      auto failure = ::testing::AssertionFailure() << '"' << expected[i].toStdString() << '"';
+      if (i > 0) failure << " after \"" << expected[i - 1].toStdString() << '"';
+      return failure << " is not in the debug log (" << lines.count(expected[i]) << " times in all)";
+    }
+    at = found + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Whether the debug log holds these lines one right after another.
+inline ::testing::AssertionResult traceInARow(const QStringList& expected) {
+  const QStringList lines = rt::traceLog::lines();
+  for (qsizetype at = 0; !expected.isEmpty() && (at = lines.indexOf(expected.first(), at)) >= 0; ++at)
+    if (lines.mid(at, expected.size()) == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the debug log does not hold \"" << expected.join("\", \"").toStdString()
+                                       << "\" in a row";
 }
 
 inline int playsOf(const QString& file) {
