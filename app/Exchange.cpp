@@ -148,6 +148,7 @@ void MainTimeline::loaderComplete(rt::Event& e) {
     } catch (const rt::TypeError& err) {
       rt::trace(QStringLiteral("Could not parse the XML file. ") + QString::fromUtf8(err.what()));
       rt::trace(QStringLiteral("Stack Trace. ") + QString::fromUtf8(err.what()));
+      playersUnanswered();  // unless its reply reached the result display
     }
   } catch (const rt::TypeError& err) {
     rt::trace(QStringLiteral("Loader Error: ") + QString::fromUtf8(err.what()));
@@ -160,6 +161,7 @@ void MainTimeline::errorHandler(rt::IOErrorEvent& e) {
   LoadSWF(false);
   rt::trace(QStringLiteral("Error: ") + e.text);
   if (Operation == QLatin1String("GetBoard")) boardSettled();
+  playersUnanswered();  // a players request under way goes again on the next press
 }
 
 void MainTimeline::httpStatusHandler(rt::HTTPStatusEvent& e) {

@@ -374,6 +374,14 @@ class MainTimeline : public rt::DocumentTimeline {
   void choosePlayers(int players);
   // A coin picker: takes the coin unless an earlier player has it.
   void pickCoin(const QString& colour);
+  // The players request: its log lines (each name and colour, the request) and its sending.
+  void sendPlayers();
+  // Told by the exchange when a request ended with no reply the game could read (a transport
+  // error, an HTTP error status, an unreadable reply, the time-out).
+  void playersUnanswered();
+  // Where the players request stands; the next press sends it again only once it is Unanswered.
+  enum class PlayersRequest { None, UnderWay, Unanswered };
+  PlayersRequest playersRequest_ = PlayersRequest::None;
   // The id the category list chooses for a row's name: the first category of that name, as a
   // whole number in decimal text ("0" when none).
   QString categoryIdOf(const QString& name) const;

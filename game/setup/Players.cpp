@@ -25,6 +25,7 @@ void MainTimeline::frame8() {
   __setProp_InsertPlayerNameLbl_Scene1_Text_7();
   PlayNames = Rows{Row{}, Row{}, Row{}, Row{}};
   PlayerCount = 0;
+  playersRequest_ = PlayersRequest::None;
   InsertPlayerNameLbl->setStyle(QStringLiteral("textFormat"), myFormat);
   CoinName = QString();
   BigGreenImg->addEventListener(MouseEvent::MOUSE_DOWN, listen(this, &MainTimeline::MouseDownHandlerGreenImg));
@@ -75,8 +76,15 @@ void MainTimeline::LoadPlayers(MouseEvent&) {
   buttonclick();
   const auto coins = coinsOf(*this);
   for (const Coin& c : coins) c.highlight->visible = false;
-  // Every player is in and the list has gone (or failed): nothing more to take.
-  if (PlayerCount >= NumberOfPlayers) return;
+  // Every player is in: the list has gone, or is on its way. It goes again only when its
+  // request ended with no reply the game could read; one request at a time.
+  if (PlayerCount >= NumberOfPlayers) {
+    if (playersRequest_ == PlayersRequest::Unanswered) {
+      rt::trace(QString::number(PlayerCount));
+      sendPlayers();
+    }
+    return;
+  }
 
   const QString name = InsertPlayerNameLbl->text();
   if (CoinName.isEmpty()) {
@@ -106,17 +114,26 @@ void MainTimeline::LoadPlayers(MouseEvent&) {
   const QString coin = std::exchange(CoinName, QString());  // the next player picks their own
 
   if (PlayerCount == NumberOfPlayers) {
-    for (int i = 0; i < PlayerCount; ++i) {
-      rt::trace(PlayNames[i].value(0).toString());
-      rt::trace(PlayNames[i].value(1).toString());
-    }
-    const rt::XML request = LoadPlayersRq(QString::number(PlayerCount), GameID);
-    sendGameRequest(QStringLiteral("LoadPlayers"), request);
+    sendPlayers();
     return;
   }
   InsertPlayerNameLbl->setText(QString());
   for (const Coin& c : coins)
     if (c.colour == coin) c.used->visible = true;
+}
+
+void MainTimeline::sendPlayers() {
+  for (int i = 0; i < PlayerCount; ++i) {
+    rt::trace(PlayNames[i].value(0).toString());
+    rt::trace(PlayNames[i].value(1).toString());
+  }
+  const rt::XML request = LoadPlayersRq(QString::number(PlayerCount), GameID);
+  playersRequest_ = PlayersRequest::UnderWay;
+  sendGameRequest(QStringLiteral("LoadPlayers"), request);
+}
+
+void MainTimeline::playersUnanswered() {
+  if (playersRequest_ == PlayersRequest::UnderWay) playersRequest_ = PlayersRequest::Unanswered;
 }
 
 rt::XML MainTimeline::LoadPlayersRq(const QString& count, const QString& gameId) {
@@ -137,6 +154,7 @@ void MainTimeline::LoadPlayersResponse(const rt::XML& reply) {
 }
 
 void MainTimeline::DisplayResultLoadPlayers(const QString& code) {
+  playersRequest_ = PlayersRequest::None;  // answered: a refused list is not sent again
   if (code != QLatin1String("R00")) {
     InsertPlayerNameLbl->setText(QStringLiteral("Function not successful"));
     return;

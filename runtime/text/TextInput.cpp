@@ -13,44 +13,99 @@
 namespace rt {
 
 namespace {
-// What a person may type: at most maxChars characters, each one allowed by the restriction.
-// Only typing is held to it, as on the platform: text the game sets is kept whole.
+qsizetype commonPrefix(QStringView a, QStringView b) {
+  qsizetype n = 0;
+  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  return n;
+}
+
+qsizetype commonSuffix(QStringView a, QStringView b) {
+  qsizetype n = 0;
+  while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n]) ++n;
+  return n;
+}
+
+// What an edit put in: `after` is the text before it with after.mid(at, size) put in at `at`
+// (and perhaps a selection taken out there).
+struct Added {
+  qsizetype at = 0;
+  qsizetype size = 0;
+};
+
+Added addedBy(QStringView before, QStringView after, qsizetype cursor) {
+  // Typing, pasting, dropping and input-method commits leave the cursor right after what they
+  // put in; that tells where it went when the same characters stand around it.
+  qsizetype tail = after.size() - cursor;
+  if (cursor < 0 || tail < 0 || tail > before.size() || after.last(tail) != before.last(tail))
+    tail = commonSuffix(before, after);
+  qsizetype head = commonPrefix(before.first(before.size() - tail), after.first(after.size() - tail));
+  qsizetype end = after.size() - tail;
+  // Never judge half a surrogate pair.
+  if (head > 0 && head < after.size() && after[head - 1].isHighSurrogate() && after[head].isLowSurrogate()) --head;
+  if (end > head && end < after.size() && after[end - 1].isHighSurrogate() && after[end].isLowSurrogate()) ++end;
+  return {head, end - head};
+}
+
+// Holds every change a person makes (typing, pasting, drops, input methods) against the text
+// before it: of what they put in, only the characters they may put in stay, cut to the room the
+// limit leaves. Text the game sets is taken whole, as on the platform, so a longer prompt can
+// be shortened but not lengthened.
 class InputRule : public QValidator {
  public:
-  using QValidator::QValidator;
+  explicit InputRule(QLineEdit* edit) : QValidator(edit) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { before = t; });
+  }
   int maxChars = 0;
-  QRegularExpression allowed;  // empty: anything
+  QRegularExpression allowed;  // one character; empty: anything
+  QString before;              // the text before the edit being judged
 
-  State validate(QString& text, int&) const override {
-    if (maxChars > 0 && text.size() > maxChars) return Invalid;
-    if (!allowed.pattern().isEmpty() && !allowed.match(text).hasMatch()) return Invalid;
+  State validate(QString& text, int& pos) const override {
+    const Added added = addedBy(before, text, pos);
+    if (added.size == 0) return Acceptable;
+    QString kept = admitted(QStringView(text).mid(added.at, added.size));
+    if (maxChars > 0) {
+      const qsizetype room = std::max<qsizetype>(0, maxChars - (text.size() - added.size));
+      if (kept.size() > room) {
+        kept.truncate(room);
+        if (!kept.isEmpty() && kept.back().isHighSurrogate()) kept.chop(1);
+      }
+    }
+    if (kept.size() != added.size) {
+      text.replace(added.at, added.size, kept);
+      pos = int(added.at + kept.size());
+    }
     return Acceptable;
   }
 
-  // The editor lets a key through when its text was already over the limit (a prompt the game
-  // wrote); a person may still delete, but not add.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || maxChars <= 0) return false;
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (!edit || key->text().isEmpty() || !key->text().at(0).isPrint()) return false;
-    return edit->text().size() - edit->selectedText().size() + key->text().size() > maxChars;
+ private:
+  // The characters a person may put in: what a keyboard gives, so no control characters (a
+  // pasted line break or tab), no noncharacters and no half of a surrogate pair, none of which
+  // a name in a request may hold; and only what the restriction allows.
+  QString admitted(QStringView put) const {
+    QString kept;
+    kept.reserve(put.size());
+    for (qsizetype i = 0; i < put.size();) {
+      const bool pair = i + 1 < put.size() && put[i].isHighSurrogate() && put[i + 1].isLowSurrogate();
+      const QStringView c = put.mid(i, pair ? 2 : 1);
+      const char32_t code = pair ? QChar::surrogateToUcs4(c[0], c[1]) : c[0].unicode();
+      i += c.size();
+      if (QChar::category(code) == QChar::Other_Control || QChar::isNonCharacter(code) || QChar::isSurrogate(code))
+        continue;
+      if (!allowed.pattern().isEmpty() && !allowed.match(c.toString()).hasMatch()) continue;
+      kept += c;
+    }
+    return kept;
   }
 };
 
-InputRule& ruleOf(QLineEdit& edit) {
-  auto* rule = const_cast<InputRule*>(dynamic_cast<const InputRule*>(edit.validator()));
-  if (!rule) {
-    rule = new InputRule(&edit);
-    edit.setValidator(rule);
-    edit.installEventFilter(rule);
-  }
-  return *rule;
+InputRule& ruleOf(const QLineEdit& edit) {
+  return *const_cast<InputRule*>(static_cast<const InputRule*>(edit.validator()));
 }
 }  // namespace
 
 TextInput::TextInput() : edit_(std::make_unique<QLineEdit>()) {
   edit_->setFrame(false);
+  edit_->setValidator(new InputRule(edit_.get()));
   edit_->hide();
   QObject::connect(edit_.get(), &QLineEdit::textChanged, [] { markDirty(); });
   format_.size = 12;
@@ -60,7 +115,10 @@ TextInput::TextInput() : edit_(std::make_unique<QLineEdit>()) {
 TextInput::~TextInput() = default;
 
 QString TextInput::text() const { return edit_->text(); }
-void TextInput::setText(const QString& t) { edit_->setText(t); }
+void TextInput::setText(const QString& t) {
+  ruleOf(*edit_).before = t;  // the game's own text: nothing in it is judged
+  edit_->setText(t);
+}
 
 bool TextInput::displayAsPassword() const { return edit_->echoMode() == QLineEdit::Password; }
 void TextInput::setDisplayAsPassword(bool on) { edit_->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
@@ -96,7 +154,7 @@ void TextInput::setRestrict(const QString& chars) {
     else cls += QRegularExpression::escape(QString(c));
   }
   ruleOf(*edit_).allowed =
-      QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[%1%2]*").arg(exclude ? "^" : "", cls)));
+      QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[%1%2]").arg(exclude ? "^" : "", cls)));
 }
 
 void TextInput::setTabIndex(int i) { tabIndex_ = i; }

@@ -1,8 +1,12 @@
 // Game setup against the real torvex-services on a loopback port: from the main menu's new-game
-// button to the session's question ids, tapped through the stage as a person would.
+// button to the session's question ids, tapped through the stage as a person would. And the
+// players request that got no reply: sent again by the next press (on the scripted fake where
+// the reply must misbehave).
 
 #include "RealServices.h"
 #include "SetupFixture.h"
+
+#include "net/URLLoader.h"
 
 #include <QImage>
 #include <QSet>
@@ -122,6 +126,128 @@ TEST_F(PlayerNames, NamesOfBlanksReachTheCategoryList) {
 
 INSTANTIATE_TEST_SUITE_P(, SetupRoad, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "TenQuestionActionGame" : "OneHourQuizGame"; });
+
+// ---- the players request sent again ----------------------------------------------------------
+
+// The debug-log lines a step writes.
+QStringList linesOf(const std::function<void()>& step) {
+  const qsizetype from = rt::traceLog::lines().size();
+  step();
+  return rt::traceLog::lines().mid(from);
+}
+// Players requests sent: each writes its envelope to the log.
+int playersRequests() {
+  const QStringList log = rt::traceLog::lines();
+  return int(std::count_if(log.begin(), log.end(),
+                           [](const QString& l) { return l.contains(QLatin1String("LoadPlayersRq>")); }));
+}
+
+class PlayersAfterNoReply : public SetupFixture<RealServices>, public ::testing::WithParamInterface<bool> {};
+
+// Ann (red) is in; the services stop before Bob (blue) completes the list, and start again on
+// the same port. Bob's name is stored; a name of blanks the services refuse.
+TEST_P(PlayersAfterNoReply, GoAgainOnTheNextPressOnceTheServicesAreBack) {
+  const bool refused = GetParam();
+  const QString bob = refused ? QStringLiteral("   ") : QStringLiteral("Bob");
+  toMainMenu();
+  ASSERT_TRUE(d.tap(QStringLiteral("NewGameBtn")));
+  ASSERT_TRUE(waitFor([&] { return m().GameConfigurationImg->visible && !busy(); }));
+  ASSERT_TRUE(d.tap(QStringLiteral("Player2Img")));
+  ASSERT_TRUE(d.tap(QStringLiteral("GameConfigurationCloseBtn")));
+  insertPlayer(QStringLiteral("Red"), QStringLiteral("Ann"));
+
+  service.stop();
+  ASSERT_TRUE(d.tap(QStringLiteral("BigBlueImg")));
+  fill(QStringLiteral("InsertPlayerNameLbl"), bob);
+  const QStringList sent = linesOf([&] { ASSERT_TRUE(d.tap(QStringLiteral("InsertPlayerNameBtn"))); });
+  ASSERT_GE(sent.size(), 6);
+  EXPECT_EQ(sent.mid(0, 5), (QStringList{QStringLiteral("2"), QStringLiteral("Ann"), QStringLiteral("Red"), bob,
+                                         QStringLiteral("Blue")}));
+  EXPECT_TRUE(sent.last().contains(QLatin1String("LoadPlayersRq>")));
+  ASSERT_TRUE(waitFor([&] { return !busy(); }));
+  EXPECT_TRUE(traceHasPrefix(QStringLiteral("Error: ")));
+  EXPECT_EQ(traceCount(QStringLiteral("LoadPlayersResponse Function")), 0);
+  EXPECT_EQ(m().currentFrame(), 8);
+  EXPECT_EQ(nameInput(), bob);
+
+  // The same steps and lines as the first time.
+  service.start();
+  rt::SilentSoundBackend::clearPlays();
+  EXPECT_EQ(linesOf([&] { ASSERT_TRUE(d.tap(QStringLiteral("InsertPlayerNameBtn"))); }), sent);
+  EXPECT_EQ(playsOf(QStringLiteral("Correct.mp3")), 1);
+  EXPECT_TRUE(busy());
+  if (refused) {
+    ASSERT_TRUE(waitFor([&] { return nameInput() == QStringLiteral("Function not successful") && !busy(); }));
+    ASSERT_TRUE(d.tap(QStringLiteral("InsertPlayerNameBtn")));
+    d.settle(100);
+    EXPECT_EQ(playersRequests(), 2);
+    EXPECT_EQ(m().currentFrame(), 8);
+    EXPECT_TRUE(m().InsertPlayerNameBtn->visible);
+  } else {
+    ASSERT_TRUE(waitFor([&] { return listShown() && !busy(); }));
+    EXPECT_EQ(m().currentFrame(), 6);
+    EXPECT_EQ(m().Categories.size(), 6);
+    EXPECT_EQ(playersRequests(), 2);
+  }
+  EXPECT_EQ(m().PlayerCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PlayersAfterNoReply, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ListRefused" : "ListStored"; });
+
+struct NoReplyCase {
+  const char* name;
+  friend void PrintTo(const NoReplyCase& c, std::ostream* os) { *os << c.name; }
+  FakeReply reply;  // held until the presses while it is under way are made
+  bool timesOut;
+};
+
+class PlayersNoReply : public FakeSetupTest, public ::testing::WithParamInterface<NoReplyCase> {};
+
+// One request at a time: presses while it is under way send nothing. Once it has ended without
+// a reply the game could read, the next press sends the same list; a refusal of that one ends it.
+TEST_P(PlayersNoReply, NextPressSendsTheListAgainOnceItHasEnded) {
+  const NoReplyCase& c = GetParam();
+  toPlayers(1);
+  fake.push(c.reply);
+  fake.push({gameRs("LoadPlayersRs", "R04")});
+  insertPlayer(QStringLiteral("Red"), QStringLiteral("Ann"));
+  ASSERT_TRUE(waitFor([&] { return fake.receivedCount() == 4; }));
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(d.tap(QStringLiteral("InsertPlayerNameBtn")));
+  d.settle(100);
+  EXPECT_EQ(fake.receivedCount(), 4);
+  EXPECT_TRUE(busy());
+
+  if (c.timesOut) d.advance(rt::URLLoader::defaultTimeoutMs);
+  fake.release();
+  ASSERT_TRUE(waitFor([&] { return fake.answeredCount() == 4 && !busy(); }));
+  d.settle(50);
+  EXPECT_EQ(fake.receivedCount(), 4);
+  EXPECT_EQ(nameInput(), QStringLiteral("Ann"));
+
+  ASSERT_TRUE(d.tap(QStringLiteral("InsertPlayerNameBtn")));
+  ASSERT_TRUE(waitFor([&] { return nameInput() == QStringLiteral("Function not successful"); }));
+  ASSERT_EQ(fake.receivedCount(), 5);
+  EXPECT_EQ(fake.received()[4].body, fake.received()[3].body);
+  ASSERT_TRUE(d.tap(QStringLiteral("InsertPlayerNameBtn")));
+  d.settle(100);
+  EXPECT_EQ(fake.receivedCount(), 5);
+  EXPECT_EQ(m().currentFrame(), 8);
+}
+
+// A readable reply element in an envelope whose prefix is not "S".
+const std::string withoutEnvelopeS = FakeService::envelope(
+    "<ns2:LoadPlayersRs xmlns:ns2=\"" + FakeService::game() + "\">" + el("ResultSet", el("ResultCode", "R00")) +
+        "</ns2:LoadPlayersRs>",
+    "soap");
+
+INSTANTIATE_TEST_SUITE_P(
+    , PlayersNoReply,
+    ::testing::Values(NoReplyCase{"HttpErrorStatus", {gameRs("LoadPlayersRs", "R00"), 500, 0, true}, false},
+                      NoReplyCase{"NotXml", {"<ns2:LoadPlayersRs", 200, 0, true}, false},
+                      NoReplyCase{"NoEnvelopeNamespace", {withoutEnvelopeS, 200, 0, true}, false},
+                      NoReplyCase{"TimeOut", {gameRs("LoadPlayersRs", "R00"), 200, 0, true}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torvex::testing

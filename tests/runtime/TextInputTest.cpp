@@ -1,10 +1,21 @@
-// Text inputs: limits hold what a person types, not what the game sets.
+// Text inputs: limits hold what a person types, pastes or drops, not what the game sets.
 
 #include "text/TextInput.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -40,6 +51,144 @@ TEST(TextInputTest, LimitsApplyToTypingOnly) {
   name.type("x");
   EXPECT_EQ(name.text(), "Please Select a Coin");
   EXPECT_EQ(name.maxChars(), 5);
+}
+
+// Every way a person puts text into an input, as real events on its editor.
+enum class Way { Typing, CtrlV, ShiftInsert, ContextMenu, MiddleClick, Drop, InputMethod };
+const Way kWays[] = {Way::Typing,      Way::CtrlV, Way::ShiftInsert, Way::ContextMenu,
+                     Way::MiddleClick, Way::Drop,  Way::InputMethod};
+const char* nameOf(Way w) {
+  const char* names[] = {"typing", "Ctrl+V", "Shift+Insert", "context menu", "middle click", "drop", "input method"};
+  return names[int(w)];
+}
+
+void key(QLineEdit* e, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, k, mods);
+  QCoreApplication::sendEvent(e, &press);
+  QKeyEvent release(QEvent::KeyRelease, k, mods);
+  QCoreApplication::sendEvent(e, &release);
+}
+
+void put(rt::TextInput& input, Way way, const QString& text) {
+  QLineEdit* e = input.editor();
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QPointF end(e->width() - 1, e->height() / 2.0);  // past the last character
+  switch (way) {
+    case Way::Typing:
+      input.type(text);
+      break;
+    case Way::CtrlV:
+      clipboard->setText(text);
+      key(e, Qt::Key_V, Qt::ControlModifier);
+      break;
+    case Way::ShiftInsert:
+      clipboard->setText(text);
+      key(e, Qt::Key_Insert, Qt::ShiftModifier);
+      break;
+    case Way::ContextMenu: {
+      clipboard->setText(text);
+      std::unique_ptr<QMenu> menu(e->createStandardContextMenu());
+      for (QAction* a : menu->actions())
+        if (QString(a->text()).remove(QLatin1Char('&')).startsWith(QLatin1String("Paste"))) a->trigger();
+      break;
+    }
+    case Way::MiddleClick: {
+      clipboard->setText(text, QClipboard::Selection);
+      QMouseEvent press(QEvent::MouseButtonPress, end, e->mapToGlobal(end), Qt::MiddleButton, Qt::MiddleButton, {});
+      QCoreApplication::sendEvent(e, &press);
+      QMouseEvent release(QEvent::MouseButtonRelease, end, e->mapToGlobal(end), Qt::MiddleButton, {}, {});
+      QCoreApplication::sendEvent(e, &release);
+      break;
+    }
+    case Way::Drop: {
+      QMimeData mime;
+      mime.setText(text);
+      QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(e, &enter);
+      QDropEvent drop(end, Qt::CopyAction, &mime, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(e, &drop);
+      break;
+    }
+    case Way::InputMethod: {
+      QInputMethodEvent commit;
+      commit.setCommitString(text);
+      QCoreApplication::sendEvent(e, &commit);
+      break;
+    }
+  }
+}
+
+// What the game wrote, then what a person put in at the end or over a selection, by every way
+// there is: what fits is kept, and nothing is added to a text already at the limit.
+TEST(TextInputTest, LimitsHoldForEveryWayAPersonPutsTextIn) {
+  const QString prompt = QStringLiteral("Please Select a Coin");
+  const QString pair = QStringLiteral("\U0001F600");  // one character, two UTF-16 units
+  // Noncharacters and halves of pairs: what no keyboard gives and no XML request carries.
+  const QString notText = QStringLiteral("A") + QChar(0xFFFF) + QChar(0xDC00) + QChar(u'n') + QChar(0xFFFE) +
+                          QChar(0xFDD0) + QChar(u'n') + QChar(0xD800);
+  struct Case {
+    const char* what;
+    QString written;  // by the game
+    int selectFrom;   // with the length: a selection; -1: the cursor at the end
+    int selectLength;
+    QString put;
+    QString expected;
+    int maxChars = 5;
+    QString restrict = {};
+  };
+  const Case cases[] = {
+      {"empty input", "", -1, 0, "abcdefghijklmn", "abcde"},
+      {"text below the limit", "Ann", -1, 0, "abcdefghijklmn", "Annab"},
+      {"game's prompt over the limit", prompt, -1, 0, "abcdefghijklmn", prompt},
+      {"game's text at the limit", "Coins", -1, 0, "x", "Coins"},
+      {"selection replaced", "Annie", 1, 2, "xyz", "Axyie"},
+      {"whole prompt replaced", prompt, 0, int(prompt.size()), "abcdefghijklmn", "abcde"},
+      {"control characters dropped", "", -1, 0, "A\nn\tn\r\x7f\u0085!", "Ann!"},
+      {"no characters a name cannot hold", "", -1, 0, notText, "Ann"},
+      {"pair cut whole", "Ann", -1, 0, "x" + pair + "y", "Annx"},
+      {"pair kept whole", "An", -1, 0, pair + pair, "An" + pair},
+      {"restriction", "", -1, 0, "ab1C!d", "abd", 0, "a-z"},
+      {"restriction and limit", "", -1, 0, "a1b2c3d4e5f6", "abcde", 5, "^0-9"},
+  };
+  const bool selection = QGuiApplication::clipboard()->supportsSelection();
+  for (const Case& c : cases) {
+    for (Way way : kWays) {
+      if (way == Way::MiddleClick && !selection) continue;  // no X11 selection on this platform
+      // A middle click or a drop puts text where it lands, leaving any selection.
+      if (c.selectFrom >= 0 && (way == Way::MiddleClick || way == Way::Drop)) continue;
+      if (way == Way::Typing && c.put.contains(pair)) continue;  // not a key of its own
+      rt::TextInput input;
+      input.setMaxChars(c.maxChars);
+      input.setRestrict(c.restrict);
+      input.setText(c.written);
+      ASSERT_EQ(input.text(), c.written) << c.what;
+      if (c.selectFrom >= 0) input.editor()->setSelection(c.selectFrom, c.selectLength);
+      else key(input.editor(), Qt::Key_End);
+      put(input, way, c.put);
+      EXPECT_EQ(input.text().toStdString(), c.expected.toStdString()) << c.what << ", " << nameOf(way);
+    }
+  }
+}
+
+// A person shortens a longer text the game wrote, and may then fill it up to the limit, though
+// not past it.
+TEST(TextInputTest, GameTextOverTheLimitCanBeShortened) {
+  rt::TextInput name;
+  name.setMaxChars(5);
+  name.setText(QStringLiteral("Please Select a Coin"));
+  QLineEdit* e = name.editor();
+  key(e, Qt::Key_End);
+  key(e, Qt::Key_Backspace);
+  EXPECT_EQ(name.text().toStdString(), "Please Select a Coi");
+  key(e, Qt::Key_Home);
+  key(e, Qt::Key_Delete);
+  EXPECT_EQ(name.text().toStdString(), "lease Select a Coi");
+  e->setSelection(0, 15);
+  key(e, Qt::Key_Backspace);
+  EXPECT_EQ(name.text().toStdString(), "Coi");
+  key(e, Qt::Key_End);
+  put(name, Way::CtrlV, QStringLiteral("nsx"));
+  EXPECT_EQ(name.text().toStdString(), "Coins");
 }
 
 TEST(TextInputTest, PasswordsShowNoCharacters) {

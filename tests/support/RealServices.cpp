@@ -12,6 +12,13 @@ namespace torvex::testing {
 
 RealServices::RealServices() {
   if (!dir_.isValid()) throw std::runtime_error("no temporary data directory");
+  start();
+}
+
+RealServices::~RealServices() { stop(); }
+
+void RealServices::start() {
+  if (server_) return;
   services::Config config;
   config.dataDir = dir_.path();
   config.contentDir = services::defaultContentDir();
@@ -19,15 +26,17 @@ RealServices::RealServices() {
   config.passwordCost = services::security::PasswordCost::minimal();
   config.logSink = [](const QString&) {};
   server_ = std::make_unique<services::Services>(config);
-  port_ = server_->bind("127.0.0.1", 0);
+  port_ = server_->bind("127.0.0.1", port_);  // 0 the first time: a free port
   server_->start();
 }
 
-RealServices::~RealServices() {
+void RealServices::stop() {
+  if (!server_) return;
   // The game's idle keep-alive connections would hold the server's stop() until they time out.
   if (auto* app = QCoreApplication::instance())
     for (auto* manager : app->findChildren<QNetworkAccessManager*>()) manager->clearConnectionCache();
   server_->stop();
+  server_.reset();
 }
 
 Settings RealServices::settings() const {

@@ -22,6 +22,10 @@ class RealServices {
   ~RealServices();
 
   int port() const { return port_; }
+  // Stops answering (connections are refused), and starts again on the same port with the same
+  // data, as when the services are restarted.
+  void stop();
+  void start();
   // The game's settings pointing at these services.
   Settings settings() const;
   QString dataDir() const { return dir_.path(); }
