@@ -6,10 +6,14 @@
 #include "RealServices.h"
 #include "SetupFixture.h"
 
+#include "app/Exchange.h"
 #include "net/URLLoader.h"
+
+#include <httplib.h>
 
 #include <QImage>
 #include <QSet>
+#include <QUrl>
 
 namespace torvex::testing {
 namespace {
@@ -142,13 +146,27 @@ int playersRequests() {
                            [](const QString& l) { return l.contains(QLatin1String("LoadPlayersRq>")); }));
 }
 
-class PlayersAfterNoReply : public SetupFixture<RealServices>, public ::testing::WithParamInterface<bool> {};
+class PlayersAfterNoReply : public SetupFixture<RealServices>, public ::testing::WithParamInterface<bool> {
+ protected:
+  // The account signs in again elsewhere, which ends this session and its game: the services
+  // then refuse the list.
+  void signInElsewhere() {
+    auto login = exchange::build(QStringLiteral("LoginRq"), service.settings().namespaceDomain);
+    login.set(QStringLiteral("EmailAddress"), QStringLiteral("captain@torvex.example"));
+    login.set(QStringLiteral("Password"), QStringLiteral("orbit-42"));
+    httplib::Client client("127.0.0.1", service.port());
+    const auto res = client.Post(QUrl(m().SecurityManagerURL).path().toStdString(),
+                                 login.envelope.toXMLString().toStdString(), "text/xml");
+    ASSERT_TRUE(res);
+    ASSERT_NE(res->body.find("Welcome to Torvex."), std::string::npos) << res->body;
+  }
+};
 
 // Ann (red) is in; the services stop before Bob (blue) completes the list, and start again on
-// the same port. Bob's name is stored; a name of blanks the services refuse.
+// the same port. Bob's name is stored, or refused once the account has signed in elsewhere.
 TEST_P(PlayersAfterNoReply, GoAgainOnTheNextPressOnceTheServicesAreBack) {
   const bool refused = GetParam();
-  const QString bob = refused ? QStringLiteral("   ") : QStringLiteral("Bob");
+  const QString bob = QStringLiteral("Bob");
   toMainMenu();
   ASSERT_TRUE(d.tap(QStringLiteral("NewGameBtn")));
   ASSERT_TRUE(waitFor([&] { return m().GameConfigurationImg->visible && !busy(); }));
@@ -172,6 +190,7 @@ TEST_P(PlayersAfterNoReply, GoAgainOnTheNextPressOnceTheServicesAreBack) {
 
   // The same steps and lines as the first time.
   service.start();
+  if (refused) signInElsewhere();
   rt::SilentSoundBackend::clearPlays();
   EXPECT_EQ(linesOf([&] { ASSERT_TRUE(d.tap(QStringLiteral("InsertPlayerNameBtn"))); }), sent);
   EXPECT_EQ(playsOf(QStringLiteral("Correct.mp3")), 1);
