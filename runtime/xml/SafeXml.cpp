@@ -2,16 +2,45 @@
 
 #include <QXmlStreamReader>
 
-#include <vector>
-
 namespace rt {
 
 namespace {
+
 bool refuse(QString* error, const QString& why) {
   if (error) *error = why;
   return false;
 }
+
 }  // namespace
+
+Declarations NamespaceScopes::open(const QXmlStreamNamespaceDeclarations& declared) {
+  opened_.push_back(declared_.size());
+  for (const QXmlStreamNamespaceDeclaration& d : declared)
+    declared_.emplace_back(d.prefix().toString(), d.namespaceUri().toString());
+  return Declarations(declared_).subspan(opened_.back());
+}
+
+void NamespaceScopes::close() {
+  if (opened_.empty()) return;
+  declared_.resize(opened_.back());
+  opened_.pop_back();
+}
+
+const QString* NamespaceScopes::uri(QStringView prefix, QStringView resolved) const {
+  static const QString none;
+  static const QString xml = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+  const QString* found = &none;
+  auto d = declared_.rbegin();
+  while (d != declared_.rend() && d->first != prefix) ++d;
+  if (d != declared_.rend())
+    found = &d->second;
+  else if (prefix == QLatin1String("xml"))
+    found = &xml;
+  // The reader keeps declarations from the XML declaration under all others: where it used one,
+  // none was found here and the sizes differ (an empty default namespace aside, no namespace
+  // either way). Comparing the texts would cost a URI's length at every element.
+  return found->size() == resolved.size() ? found : nullptr;
+}
 
 // The tree is built from the stream reader itself: it refuses a DOCTYPE before anything could
 // act on it, and it keeps text made only of blanks, which QDom's own parser drops (a player
@@ -19,6 +48,7 @@ bool refuse(QString* error, const QString& why) {
 // is ever appended below a chain of ancestors (QDom walks that chain on every append).
 bool parseSafe(QByteArrayView bytes, QDomDocument& out, QString* error, const DeclarationsSeen& declarationsSeen) {
   QXmlStreamReader reader(bytes.toByteArray());
+  NamespaceScopes scopes;
   // A default-made document is a null node that takes no children: make a real one, without
   // the document type node that comes with it.
   QDomDocument doc(QString{});
@@ -29,6 +59,9 @@ bool parseSafe(QByteArrayView bytes, QDomDocument& out, QString* error, const De
       doc.appendChild(n);
     else
       open.back().appendChild(n);
+  };
+  const auto undeclared = [&] {
+    return refuse(error, QStringLiteral("a namespace declared outside any element (line %1)").arg(reader.lineNumber()));
   };
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
@@ -41,18 +74,25 @@ bool parseSafe(QByteArrayView bytes, QDomDocument& out, QString* error, const De
           return refuse(error, QStringLiteral("elements nested deeper than %1 (line %2)")
                                    .arg(kMaxXmlDepth)
                                    .arg(reader.lineNumber()));
-        QDomElement e = doc.createElementNS(reader.namespaceUri().toString(), reader.qualifiedName().toString());
+        const Declarations declared = scopes.open(reader.namespaceDeclarations());
+        const QString* ns = scopes.uri(reader.prefix(), reader.namespaceUri());
+        if (!ns) return undeclared();
+        QDomElement e = doc.createElementNS(*ns, reader.qualifiedName().toString());
         for (const QXmlStreamAttribute& a : reader.attributes()) {
-          if (a.namespaceUri().isEmpty())
+          if (a.namespaceUri().isEmpty()) {
             e.setAttribute(a.qualifiedName().toString(), a.value().toString());
-          else
-            e.setAttributeNS(a.namespaceUri().toString(), a.qualifiedName().toString(), a.value().toString());
+            continue;
+          }
+          const QString* attributeNs = scopes.uri(a.prefix(), a.namespaceUri());
+          if (!attributeNs) return undeclared();
+          e.setAttributeNS(*attributeNs, a.qualifiedName().toString(), a.value().toString());
         }
-        if (declarationsSeen) declarationsSeen(e, reader.namespaceDeclarations());
+        if (declarationsSeen) declarationsSeen(e, declared);
         open.push_back(e);
         break;
       }
       case QXmlStreamReader::EndElement: {
+        scopes.close();
         const QDomElement e = open.back();
         open.pop_back();
         append(e);

@@ -1,5 +1,7 @@
 #include "RequestReader.h"
 
+#include "xml/SafeXml.h"
+
 #include <QXmlStreamReader>
 
 #include <string_view>
@@ -85,6 +87,7 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
   thread_local QXmlStreamReader xml;
   xml.clear();
   xml.addData(body.toByteArray());
+  rt::NamespaceScopes scopes;
   std::vector<Node*> open;
   bool seenRoot = false;
   while (!xml.atEnd()) {
@@ -102,7 +105,10 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
           open.back()->children.emplace_back();
           node = &open.back()->children.back();
         }
-        node->ns = xml.namespaceUri().toString();
+        scopes.open(xml.namespaceDeclarations());
+        const QString* ns = scopes.uri(xml.prefix(), xml.namespaceUri());
+        if (!ns) return Parse::NotXml;
+        node->ns = *ns;
         node->name = xml.name().toString();
         // Inside the Body only values count: an attribute there is a request the services
         // would misread. (Namespace declarations are not attributes to the reader.)
@@ -112,6 +118,7 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
         break;
       }
       case QXmlStreamReader::EndElement:
+        scopes.close();
         if (!open.empty()) open.pop_back();
         break;
       case QXmlStreamReader::Characters:

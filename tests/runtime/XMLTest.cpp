@@ -5,6 +5,8 @@
 #include "xml/SafeXml.h"
 #include "xml/XML.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,29 @@ TEST(XML, NestingDeeperThanTheCapIsRefused) {
       EXPECT_TRUE(QString(e.what()).contains("nested deeper")) << e.what();
     }
   }
+}
+
+long residentKiB() {
+  QFile f("/proc/self/status");
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const auto m = QRegularExpression("VmRSS:\\s+(\\d+) kB").match(QString::fromLatin1(f.readAll()));
+  return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
+
+// A reply whose header declares a 50,000-character namespace for 20,000 empty elements: the
+// reader keeps one copy of the URI, not one for each element (1.9 GiB for these 130 KB).
+TEST(XML, ALongNamespaceDeclaredOnceIsKeptOnceHoweverManyElementsUseIt) {
+  const QString uri = "urn:" + QString(50'000 - 4, 'x');
+  const QString text = "<S:Envelope xmlns:S=\"" + env + "\"><S:Header><h xmlns=\"" + uri + "\">" +
+                       QString("<a/>").repeated(20'000) + "</h></S:Header><S:Body><ns2:LoginRs xmlns:ns2=\"" + svc +
+                       "\"><ns2:UserId>ab12</ns2:UserId></ns2:LoginRs></S:Body></S:Envelope>";
+  const long before = residentKiB();
+  const XML reply = XML::parse(text);
+  EXPECT_LT(residentKiB() - before, 64 * 1024);
+  const std::vector<XML> elements = reply.child(env, "Header").child(uri, "h").children();
+  ASSERT_EQ(elements.size(), 20'000u);
+  EXPECT_EQ(elements.back().namespaceURI(), uri);
+  EXPECT_EQ(reply.child(env, "Body").child(svc, "LoginRs").child(svc, "UserId").text(), "ab12");
 }
 
 TEST(XML, SetTextEscapesMarkupAndReadsBackTheSame) {
