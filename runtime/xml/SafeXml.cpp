@@ -1,6 +1,6 @@
 #include "xml/SafeXml.h"
 
-#include <QXmlStreamReader>
+#include <string_view>
 
 namespace rt {
 
@@ -11,7 +11,63 @@ bool refuse(QString* error, const QString& why) {
   return false;
 }
 
+// "<?xml" and a blank: the XML declaration, whose pseudo-attributes the reader reads as a tag's.
+bool isXmlDeclaration(std::string_view markup) {
+  return markup.size() > 5 && markup.starts_with("<?xml") &&
+         (markup[5] == ' ' || markup[5] == '\t' || markup[5] == '\n' || markup[5] == '\r');
+}
+
 }  // namespace
+
+// Comments, CDATA sections and processing instructions are skipped to the very end the reader
+// finds for them, searched for after their opening ("<!-->" opens a comment, it does not close
+// one). Everything else that starts with "<" is counted as a tag up to its ">", the XML
+// declaration too (namespaces declared there stay in scope for the whole document). No tag or
+// value holds a "<", quoted or not: the reader stops there, so the count starts afresh there,
+// and no quote can hide a tag that follows.
+Prescan prescan(QByteArrayView utf8, int mostAttributes) {
+  const std::string_view text(utf8.data(), std::size_t(utf8.size()));
+  constexpr auto npos = std::string_view::npos;
+  std::size_t at = 0;
+  const auto skipPast = [&](std::size_t from, std::string_view end) {
+    const std::size_t found = text.find(end, from);
+    at = found == npos ? text.size() : found + end.size();
+  };
+  while ((at = text.find('<', at)) != npos) {
+    const std::string_view markup = text.substr(at);
+    if (markup.starts_with("<!--")) {
+      skipPast(at + 4, "--");
+    } else if (markup.starts_with("<![CDATA[")) {
+      skipPast(at + 9, "]]>");
+    } else if (markup.starts_with("<!DOCTYPE")) {
+      return Prescan::Doctype;
+    } else if (markup.starts_with("<?") && !isXmlDeclaration(markup)) {
+      skipPast(at + 2, "?>");
+    } else {
+      int attributes = 0;
+      char quote = 0;
+      for (++at; at < text.size() && text[at] != '<'; ++at) {
+        const char c = text[at];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '=') {
+          if (++attributes > mostAttributes) return Prescan::TooManyAttributes;
+        } else if (c == '>') {
+          break;
+        }
+      }
+    }
+  }
+  return Prescan::Fine;
+}
+
+void startReading(QXmlStreamReader& reader, QByteArrayView utf8) {
+  // Text added as a QString fixes the encoding to UTF-8, so an empty one does it for the bytes.
+  reader.addData(QString());
+  reader.addData(utf8.toByteArray());
+}
 
 Declarations NamespaceScopes::open(const QXmlStreamNamespaceDeclarations& declared) {
   opened_.push_back(declared_.size());
@@ -47,7 +103,16 @@ const QString* NamespaceScopes::uri(QStringView prefix, QStringView resolved) co
 // named "  " would come back empty). Each element joins its parent when it ends, so no element
 // is ever appended below a chain of ancestors (QDom walks that chain on every append).
 bool parseSafe(QByteArrayView bytes, QDomDocument& out, QString* error, const DeclarationsSeen& declarationsSeen) {
-  QXmlStreamReader reader(bytes.toByteArray());
+  switch (prescan(bytes)) {
+    case Prescan::Fine:
+      break;
+    case Prescan::TooManyAttributes:
+      return refuse(error, QStringLiteral("an element carries more than %1 attributes").arg(kMaxXmlAttributes));
+    case Prescan::Doctype:
+      return refuse(error, QStringLiteral("DOCTYPE is not accepted"));
+  }
+  QXmlStreamReader reader;
+  startReading(reader, bytes);
   NamespaceScopes scopes;
   // A default-made document is a null node that takes no children: make a real one, without
   // the document type node that comes with it.

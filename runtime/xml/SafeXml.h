@@ -1,8 +1,8 @@
 #pragma once
 // Reading XML that comes from outside (service requests and replies): namespace aware, no
-// document type declaration at all, so no entity is ever declared or expanded, and no nesting
-// deeper than kMaxXmlDepth. One pass over the text; memory linear in its size, whatever
-// namespaces it declares.
+// document type declaration at all, so no entity is ever declared or expanded, no nesting
+// deeper than kMaxXmlDepth and no element with more than kMaxXmlAttributes attributes. Time and
+// memory linear in the size of the text, whatever it declares.
 
 #include <QByteArrayView>
 #include <QDomDocument>
@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamNamespaceDeclarations>
+#include <QXmlStreamReader>
 
 #include <functional>
 #include <span>
@@ -20,6 +21,23 @@ namespace rt {
 
 // Real requests and replies are under 10 deep; the tree's own recursion stays well bounded.
 inline constexpr int kMaxXmlDepth = 128;
+// Per element, namespace declarations included: the stream reader checks an element's
+// attributes for duplicates pairwise, so a tag with more is refused before it gets there.
+inline constexpr int kMaxXmlAttributes = 16;
+
+// What one pass over the text finds before the stream reader reads it.
+enum class Prescan { Fine, TooManyAttributes, Doctype };
+
+// Splits `utf8` into markup exactly as the stream reader does (read with startReading) and
+// counts each tag's attributes against `mostAttributes`. Doctype at a document type
+// declaration: the reader parses all of it, in time quadratic in its attribute lists, before it
+// reports it. Linear in the text.
+Prescan prescan(QByteArrayView utf8, int mostAttributes = kMaxXmlAttributes);
+
+// Starts `reader` on `utf8`, read as UTF-8 whatever encoding the text declares: the prescan and
+// the reader must see the same characters (in UTF-16 or UTF-7, markup hides in other bytes).
+void startReading(QXmlStreamReader& reader, QByteArrayView utf8);
+
 // The namespaces a start tag declares: prefix ("" for the default namespace) and URI.
 using Declarations = std::span<const std::pair<QString, QString>>;
 
@@ -46,8 +64,9 @@ class NamespaceScopes {
 // same shared strings as the elements' namespace URIs).
 using DeclarationsSeen = std::function<void(QDomElement&, Declarations)>;
 
-// Parses `bytes` into `out`. Returns false, with a short reason in `error`, when the text is not
-// well-formed XML, carries a DOCTYPE or nests elements deeper than kMaxXmlDepth.
+// Parses `bytes` (UTF-8) into `out`. Returns false, with a short reason in `error`, when the
+// text is not well-formed XML, carries a DOCTYPE, nests elements deeper than kMaxXmlDepth or
+// has an element with more than kMaxXmlAttributes attributes.
 bool parseSafe(QByteArrayView bytes, QDomDocument& out, QString* error = nullptr,
                const DeclarationsSeen& declarationsSeen = {});
 

@@ -4,8 +4,6 @@
 
 #include <QXmlStreamReader>
 
-#include <string_view>
-
 namespace services {
 
 const Node* Node::child(const QString& childNs, const QString& childName) const {
@@ -40,53 +38,21 @@ namespace {
 
 enum class Parse { Ok, NotXml, Doctype, TooDeep, TooManyAttributes, Attributes };
 
-// One pass over the raw bytes: false when a start tag holds more than kMaxAttributes
-// attributes. Comments, CDATA and processing instructions are skipped; a DOCTYPE ends the scan,
-// since the reader refuses it at once.
-bool fewAttributesPerTag(std::string_view text) {
-  std::size_t at = 0;
-  const auto skipPast = [&](std::string_view end) {
-    const std::size_t found = text.find(end, at);
-    at = found == std::string_view::npos ? text.size() : found + end.size();
-  };
-  while ((at = text.find('<', at)) != std::string_view::npos) {
-    const std::string_view rest = text.substr(++at);
-    if (rest.starts_with("!--")) {
-      skipPast("-->");
-    } else if (rest.starts_with("![CDATA[")) {
-      skipPast("]]>");
-    } else if (rest.starts_with("!")) {
-      return true;
-    } else if (rest.starts_with("?")) {
-      skipPast("?>");
-    } else {
-      int attributes = 0;
-      char quote = 0;
-      for (; at < text.size(); ++at) {
-        const char c = text[at];
-        if (quote) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '=') {
-          if (++attributes > RequestReader::kMaxAttributes) return false;
-        } else if (c == '>') {
-          break;
-        }
-      }
-    }
-  }
-  return true;
-}
-
 // Builds the element tree. Open elements stay put while their children are added, so the
 // pointers on the stack stay valid.
 Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
-  if (!fewAttributesPerTag(std::string_view(body.data(), std::size_t(body.size())))) return Parse::TooManyAttributes;
+  switch (rt::prescan(body)) {
+    case rt::Prescan::Fine:
+      break;
+    case rt::Prescan::TooManyAttributes:
+      return Parse::TooManyAttributes;
+    case rt::Prescan::Doctype:
+      return Parse::Doctype;
+  }
   // One reader per thread: setting one up costs about as much as reading a small request.
   thread_local QXmlStreamReader xml;
   xml.clear();
-  xml.addData(body.toByteArray());
+  rt::startReading(xml, body);
   rt::NamespaceScopes scopes;
   std::vector<Node*> open;
   bool seenRoot = false;

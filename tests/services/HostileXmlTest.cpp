@@ -3,6 +3,8 @@
 
 #include "ServiceHarness.h"
 
+#include <QStringEncoder>
+
 namespace svc {
 namespace {
 
@@ -12,10 +14,23 @@ constexpr long kReadmeMemoryKiB = 50 * 1024;
 const QString kEnv = soap::envelopeNamespace();
 const QString kGame = soap::serviceNamespace(Service::Game);
 
-// GetBoardRq in an Envelope, after `header`.
-QString board(const QString& header = {}) {
-  return "<e:Envelope xmlns:e=\"" + kEnv + "\">" + header + "<e:Body><g:GetBoardRq xmlns:g=\"" + kGame +
-         "\"/></e:Body></e:Envelope>";
+// GetBoardRq in an Envelope that carries `attributes` besides its own namespace declaration.
+QString board(const QString& attributes = {}, const QString& header = {}) {
+  return "<e:Envelope xmlns:e=\"" + kEnv + "\"" + attributes + ">" + header + "<e:Body><g:GetBoardRq xmlns:g=\"" +
+         kGame + "\"/></e:Body></e:Envelope>";
+}
+
+// `count` distinct attributes, or namespace declarations, as written in a tag.
+QString attributes(int count, const char* form = " a%1=''") {
+  QString out;
+  for (int i = 0; i < count; ++i) out += QString::fromLatin1(form).arg(i);
+  return out;
+}
+
+std::string faultOf(const std::pair<int, std::string>& reply) {
+  const auto start = reply.second.find("<faultstring>"), end = reply.second.find("</faultstring>");
+  if (reply.first != 500 || start == std::string::npos || end == std::string::npos) return "no fault: " + reply.second.substr(0, 200);
+  return reply.second.substr(start + 13, end - start - 13);
 }
 
 // A header element declares a long default namespace for thousands of empty elements: the
@@ -28,13 +43,62 @@ TEST(HostileXml, ALongNamespaceDeclaredOnceIsKeptOnceHoweverManyElementsUseIt) {
   for (const auto& [uriLength, elements] : {std::pair{50'000, 20'000}, std::pair{100'000, 38'000}}) {
     const QString header = "<e:Header><h xmlns=\"urn:" + QString(uriLength - 4, 'x') + "\">" +
                            QString("<a/>").repeated(elements) + "</h></e:Header>";
-    const QByteArray body = board(header).toUtf8();
+    const QByteArray body = board({}, header).toUtf8();
     const auto [status, reply] = p.post(Service::Game, body);
     EXPECT_EQ(status, 200) << body.size() << " bytes";
     EXPECT_NE(reply.find(">R00<"), std::string::npos) << body.size() << " bytes: " << reply.substr(0, 300);
   }
   EXPECT_LT(p.statusKiB("VmHWM"), kReadmeMemoryKiB);
   EXPECT_EQ(p.post(Service::Game, board().toUtf8()).first, 200);
+}
+
+// The XML reader checks an element's attributes for duplicates pairwise, so a body whose tag
+// carries more than 16 is refused before the reader sees it, by a count that must split the
+// body into markup exactly as the reader does. Each of these hid 2,000 attributes from it.
+TEST(HostileXml, NoMarkupHidesAttributesFromTheCount) {
+  QTemporaryDir dir;
+  Program p(dir.path() + "/data");
+  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+  const std::string tooMany = "An element carries too many attributes.";
+  const std::string notXml = "The request is not well-formed XML.";
+  const QString crowded = board(attributes(2000));
+  const QString declarations = attributes(2000, " xmlns:p%1=\"urn:p\"");
+  // U+3E00 is a letter, and one of its bytes in UTF-16 is ">"; UTF-7 writes "=" and '"' in Base64.
+  const QByteArray utf16 = QStringEncoder(QStringEncoder::Utf16LE)(board(" \u3E00=''" + attributes(2000)));
+  QString utf7 = board(attributes(2000, " a%1=\"\""));
+  utf7.replace("=", "+AD0-").replace("\"", "+ACI-");
+  const struct {
+    const char* what;
+    QByteArray body;
+    std::string fault;
+  } refused[] = {
+      {"a comment opened by <!-->", ("<!--> <z ' -->" + crowded).toUtf8(), tooMany},
+      {"a comment opened by <!--->", ("<!---> <z ' -->" + crowded).toUtf8(), tooMany},
+      {"namespaces declared in the XML declaration", ("<?xml version=\"1.0\"" + declarations + "?>" + board()).toUtf8(), tooMany},
+      {"an XML declaration with ?> in a value", ("<?xml version=\"1.0\" xmlns:q=\"?>\"" + declarations + "?>" + board()).toUtf8(), tooMany},
+      {"UTF-16 with a > byte in an attribute's name", utf16, notXml},
+      {"UTF-7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7.toUtf8(), notXml},
+      {"seventeen attributes", board(attributes(16)).toUtf8(), tooMany},
+  };
+  for (const auto& c : refused) EXPECT_EQ(faultOf(p.post(Service::Game, c.body)), c.fault) << c.what;
+
+  // What a count of any other markup would see as attributes is none.
+  const QString equals = attributes(20, " a%1='1'");
+  const struct {
+    const char* what;
+    QByteArray body;
+  } read[] = {
+      {"sixteen attributes", board(attributes(15)).toUtf8()},
+      {"comments, processing instructions and CDATA",
+       ("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- it's <x" + equals + "> --><?note" + equals + "?>" +
+        board({}, "<e:Header><h><![CDATA[<x" + equals + ">]]><!----></h></e:Header>"))
+           .toUtf8()},
+  };
+  for (const auto& c : read) {
+    const auto [status, reply] = p.post(Service::Game, c.body);
+    EXPECT_EQ(status, 200) << c.what;
+    EXPECT_NE(reply.find(">R00<"), std::string::npos) << c.what << ": " << reply.substr(0, 300);
+  }
 }
 
 }  // namespace
