@@ -2,7 +2,10 @@
 
 #include "xml/SafeXml.h"
 
+#include <QScopeGuard>
 #include <QXmlStreamReader>
+
+#include <memory>
 
 namespace services {
 
@@ -49,8 +52,15 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
     case rt::Prescan::Doctype:
       return Parse::Doctype;
   }
-  // One reader per thread: setting one up costs about as much as reading a small request.
-  thread_local QXmlStreamReader xml;
+  // One reader per thread: setting one up costs about as much as reading a small request. But
+  // clear() keeps the namespace declarations of the elements a document left open (Qt 6.4), to
+  // pile up and be searched at every element after: a reader stopped inside a document goes.
+  thread_local std::unique_ptr<QXmlStreamReader> reader;
+  if (!reader) reader = std::make_unique<QXmlStreamReader>();
+  QXmlStreamReader& xml = *reader;
+  const auto dropUnlessReadToTheEnd = qScopeGuard([&] {
+    if (xml.tokenType() != QXmlStreamReader::EndDocument) reader.reset();
+  });
   xml.clear();
   rt::startReading(xml, body);
   rt::NamespaceScopes scopes;

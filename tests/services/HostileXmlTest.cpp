@@ -8,6 +8,8 @@
 namespace svc {
 namespace {
 
+using namespace std::chrono_literals;
+
 // What services/README.md promises the server stays within.
 constexpr long kReadmeMemoryKiB = 50 * 1024;
 
@@ -49,6 +51,30 @@ TEST(HostileXml, ALongNamespaceDeclaredOnceIsKeptOnceHoweverManyElementsUseIt) {
     EXPECT_NE(reply.find(">R00<"), std::string::npos) << body.size() << " bytes: " << reply.substr(0, 300);
   }
   EXPECT_LT(p.statusKiB("VmHWM"), kReadmeMemoryKiB);
+  EXPECT_EQ(p.post(Service::Game, board().toUtf8()).first, 200);
+}
+
+// Qt's clear() keeps the namespace declarations of the elements a document left open: a reader
+// used again after it kept them for good and searched them at every element after (3,000 such
+// refusals took the server from 13 to 87 MiB for good, 12,000 to 304 MiB in 52 s).
+TEST(HostileXml, ARefusedRequestLeavesNothingBehindInTheReader) {
+  QTemporaryDir dir;
+  Program p(dir.path() + "/data");
+  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+  // 40 levels that each declare 16 namespaces: refused at the 33rd, with all of them in scope.
+  const std::string request =
+      httpPost(Service::Game, QString("<a" + attributes(16, " xmlns:p%1='u'") + ">").repeated(40).toUtf8());
+  for (int i = 0; i < 3000; ++i) {
+    RawClient c(p.port());
+    ASSERT_TRUE(c.send(request));
+    ASSERT_TRUE(c.readUntil("</S:Envelope>", 5s)) << "request " << i << ": " << c.received();
+    if (i % 200 == 0) {
+      EXPECT_NE(c.received().find("The request is nested too deeply."), std::string::npos) << c.received();
+      p.process().waitForReadyRead(0);  // the log of each refusal, so that the server never waits to write it
+      p.output();
+    }
+  }
+  EXPECT_LT(p.statusKiB("VmRSS"), kReadmeMemoryKiB);
   EXPECT_EQ(p.post(Service::Game, board().toUtf8()).first, 200);
 }
 
