@@ -146,8 +146,8 @@ void requireElement(const QDomElement& e, const char* what) {
 XML XML::parse(const QString& text) {
   QDomDocument doc;
   QString error;
-  const auto keepDeclarations = [](QDomElement& e, const QXmlStreamNamespaceDeclarations& decls) {
-    for (const auto& d : decls) addDecl(e, d.prefix().toString(), d.namespaceUri().toString());
+  const auto keepDeclarations = [](QDomElement& e, Declarations declared) {
+    for (const auto& [prefix, uri] : declared) addDecl(e, prefix, uri);
   };
   if (!parseSafe(text.toUtf8(), doc, &error, keepDeclarations))
     throw TypeError("XML could not be parsed: " + error.toStdString());

@@ -1,10 +1,15 @@
 // libFuzzer target: the request reader of torvex-services on any body, for either service.
-// Whatever it accepts must give values that write back into a well-formed reply.
+// Whatever it accepts must give values that write back into a well-formed reply. Whatever the
+// prescan lets through, the XML reader must find no element with more attributes than the
+// prescan allows (one here, so that short inputs can break it), and the namespaces kept for it
+// must be the reader's own.
 
 #include "envelope/Envelope.h"
 #include "envelope/ReplyWriter.h"
 #include "soap/RequestReader.h"
 #include "xml/SafeXml.h"
+
+#include <QXmlStreamReader>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +22,25 @@ const QSet<QString> kGame = {"GameInProgressRq", "StartNewGameRq", "LoadPlayersR
                              "GetQuestionRq", "EndGameRq", "UpdateHighScoresRq",
                              "GetHighScoresRq"};
 
+// The XML reader's own view of a body the prescan let through.
+void checkPrescan(QByteArrayView body) {
+  if (rt::prescan(body, 1) != rt::Prescan::Fine) return;
+  QXmlStreamReader xml;
+  rt::startReading(xml, body);
+  rt::NamespaceScopes scopes;
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::StartElement) {
+      if (xml.attributes().size() + xml.namespaceDeclarations().size() > 1) std::abort();
+      scopes.open(xml.namespaceDeclarations());
+      const QString* ns = scopes.uri(xml.prefix(), xml.namespaceUri());
+      if (ns && *ns != xml.namespaceUri()) std::abort();
+    } else if (token == QXmlStreamReader::EndElement) {
+      scopes.close();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the endpoint, the rest is the body.
   const auto service = (data[0] & 1) ? soap::Service::Game : soap::Service::Security;
   const QByteArrayView body(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+  checkPrescan(body);
   const services::ReadResult read = reader.read(service, body);
   if (!read.request) {
     if (read.fault.isEmpty()) std::abort();  // a refusal always says why

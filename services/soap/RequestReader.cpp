@@ -1,8 +1,11 @@
 #include "RequestReader.h"
 
+#include "xml/SafeXml.h"
+
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
-#include <string_view>
+#include <memory>
 
 namespace services {
 
@@ -38,53 +41,29 @@ namespace {
 
 enum class Parse { Ok, NotXml, Doctype, TooDeep, TooManyAttributes, Attributes };
 
-// One pass over the raw bytes: false when a start tag holds more than kMaxAttributes
-// attributes. Comments, CDATA and processing instructions are skipped; a DOCTYPE ends the scan,
-// since the reader refuses it at once.
-bool fewAttributesPerTag(std::string_view text) {
-  std::size_t at = 0;
-  const auto skipPast = [&](std::string_view end) {
-    const std::size_t found = text.find(end, at);
-    at = found == std::string_view::npos ? text.size() : found + end.size();
-  };
-  while ((at = text.find('<', at)) != std::string_view::npos) {
-    const std::string_view rest = text.substr(++at);
-    if (rest.starts_with("!--")) {
-      skipPast("-->");
-    } else if (rest.starts_with("![CDATA[")) {
-      skipPast("]]>");
-    } else if (rest.starts_with("!")) {
-      return true;
-    } else if (rest.starts_with("?")) {
-      skipPast("?>");
-    } else {
-      int attributes = 0;
-      char quote = 0;
-      for (; at < text.size(); ++at) {
-        const char c = text[at];
-        if (quote) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '=') {
-          if (++attributes > RequestReader::kMaxAttributes) return false;
-        } else if (c == '>') {
-          break;
-        }
-      }
-    }
-  }
-  return true;
-}
-
 // Builds the element tree. Open elements stay put while their children are added, so the
 // pointers on the stack stay valid.
 Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
-  if (!fewAttributesPerTag(std::string_view(body.data(), std::size_t(body.size())))) return Parse::TooManyAttributes;
-  // One reader per thread: setting one up costs about as much as reading a small request.
-  thread_local QXmlStreamReader xml;
+  switch (rt::prescan(body)) {
+    case rt::Prescan::Fine:
+      break;
+    case rt::Prescan::TooManyAttributes:
+      return Parse::TooManyAttributes;
+    case rt::Prescan::Doctype:
+      return Parse::Doctype;
+  }
+  // One reader per thread: setting one up costs about as much as reading a small request. But
+  // clear() keeps the namespace declarations of the elements a document left open (Qt 6.4), to
+  // pile up and be searched at every element after: a reader stopped inside a document goes.
+  thread_local std::unique_ptr<QXmlStreamReader> reader;
+  if (!reader) reader = std::make_unique<QXmlStreamReader>();
+  QXmlStreamReader& xml = *reader;
+  const auto dropUnlessReadToTheEnd = qScopeGuard([&] {
+    if (xml.tokenType() != QXmlStreamReader::EndDocument) reader.reset();
+  });
   xml.clear();
-  xml.addData(body.toByteArray());
+  rt::startReading(xml, body);
+  rt::NamespaceScopes scopes;
   std::vector<Node*> open;
   bool seenRoot = false;
   while (!xml.atEnd()) {
@@ -102,7 +81,10 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
           open.back()->children.emplace_back();
           node = &open.back()->children.back();
         }
-        node->ns = xml.namespaceUri().toString();
+        scopes.open(xml.namespaceDeclarations());
+        const QString* ns = scopes.uri(xml.prefix(), xml.namespaceUri());
+        if (!ns) return Parse::NotXml;
+        node->ns = *ns;
         node->name = xml.name().toString();
         // Inside the Body only values count: an attribute there is a request the services
         // would misread. (Namespace declarations are not attributes to the reader.)
@@ -112,6 +94,7 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
         break;
       }
       case QXmlStreamReader::EndElement:
+        scopes.close();
         if (!open.empty()) open.pop_back();
         break;
       case QXmlStreamReader::Characters:

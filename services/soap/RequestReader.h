@@ -1,7 +1,8 @@
 #pragma once
 // Reads a request body into the one request element of a SOAP 1.1 envelope, or says why it
-// cannot: too large, not well-formed, a DOCTYPE, nested too deeply, attributes inside the Body,
-// not an envelope, or an unknown request element. Every check costs time linear in the body.
+// cannot: too large, not well-formed, a DOCTYPE, nested too deeply, too many attributes on an
+// element (rt::kMaxXmlAttributes) or any inside the Body, not an envelope, or an unknown request
+// element. Every check costs time linear in the body, and the tree memory linear in it.
 //
 // The body is read with QXmlStreamReader into a small tree of its own rather than a DOM:
 // values are kept exactly as sent (QDom of Qt 6.4 drops text made only of blanks, and a player
@@ -55,9 +56,6 @@ class RequestReader {
  public:
   static constexpr qsizetype kMaxBody = 256 * 1024;
   static constexpr int kMaxDepth = 32;
-  // Per element, namespace declarations included: the XML reader's duplicate check is
-  // quadratic, so a tag with more is refused before it gets there.
-  static constexpr int kMaxAttributes = 16;
 
   // `domain`: the namespace domain; then the request element names each service knows.
   RequestReader(const QString& domain, QSet<QString> securityRequests, QSet<QString> gameRequests);

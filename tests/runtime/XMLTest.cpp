@@ -5,6 +5,8 @@
 #include "xml/SafeXml.h"
 #include "xml/XML.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,74 @@ TEST(XML, NestingDeeperThanTheCapIsRefused) {
       EXPECT_TRUE(QString(e.what()).contains("nested deeper")) << e.what();
     }
   }
+}
+
+long residentKiB() {
+  QFile f("/proc/self/status");
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const auto m = QRegularExpression("VmRSS:\\s+(\\d+) kB").match(QString::fromLatin1(f.readAll()));
+  return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
+
+// A reply whose header declares a 50,000-character namespace for 20,000 empty elements: the
+// reader keeps one copy of the URI, not one for each element (1.9 GiB for these 130 KB).
+TEST(XML, ALongNamespaceDeclaredOnceIsKeptOnceHoweverManyElementsUseIt) {
+  const QString uri = "urn:" + QString(50'000 - 4, 'x');
+  const QString text = "<S:Envelope xmlns:S=\"" + env + "\"><S:Header><h xmlns=\"" + uri + "\">" +
+                       QString("<a/>").repeated(20'000) + "</h></S:Header><S:Body><ns2:LoginRs xmlns:ns2=\"" + svc +
+                       "\"><ns2:UserId>ab12</ns2:UserId></ns2:LoginRs></S:Body></S:Envelope>";
+  const long before = residentKiB();
+  const XML reply = XML::parse(text);
+  EXPECT_LT(residentKiB() - before, 64 * 1024);
+  const std::vector<XML> elements = reply.child(env, "Header").child(uri, "h").children();
+  ASSERT_EQ(elements.size(), 20'000u);
+  EXPECT_EQ(elements.back().namespaceURI(), uri);
+  EXPECT_EQ(reply.child(env, "Body").child(svc, "LoginRs").child(svc, "UserId").text(), "ab12");
+}
+
+QString attributes(int count, const char* form = " a%1=''") {
+  QString out;
+  for (int i = 0; i < count; ++i) out += QString::fromLatin1(form).arg(i);
+  return out;
+}
+
+// The stream reader checks an element's attributes for duplicates pairwise (a reply may have
+// 16 MiB), so more than 16 are refused before it reads them, counted on markup split exactly
+// as the reader splits it; and the reader reads UTF-8 whatever the reply declares.
+TEST(XML, AnElementWithMoreThanSixteenAttributesIsRefusedWhereverItHides) {
+  const auto reply = [](const QString& attributes) {
+    return "<S:Envelope xmlns:S=\"" + env + "\"" + attributes + "><S:Body/></S:Envelope>";
+  };
+  QString utf7 = reply(attributes(2000, " a%1=\"\""));
+  utf7.replace("=", "+AD0-").replace("\"", "+ACI-");
+  const struct {
+    const char* what;
+    QString text;
+    const char* error;
+  } refused[] = {
+      {"in plain sight", reply(attributes(2000)), "more than 16 attributes"},
+      {"after a comment opened by <!-->", "<!--> <z ' -->" + reply(attributes(2000)), "more than 16 attributes"},
+      {"in the XML declaration", "<?xml version=\"1.0\"" + attributes(2000, " xmlns:p%1=\"urn:p\"") + "?>" + reply({}),
+       "more than 16 attributes"},
+      {"in UTF-7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7, "line 1"},
+      {"seventeen", reply(attributes(16)), "more than 16 attributes"},
+      // The reader takes this declaration for the whole document; XML allows none there.
+      {"a namespace from the XML declaration", "<?xml version=\"1.0\" xmlns:p=\"urn:p\"?><p:a/>",
+       "a namespace declared outside any element"},
+  };
+  for (const auto& c : refused) {
+    try {
+      XML::parse(c.text);
+      ADD_FAILURE() << c.what << " was read";
+    } catch (const rt::TypeError& e) {
+      EXPECT_TRUE(QString(e.what()).contains(c.error)) << c.what << ": " << e.what();
+    }
+  }
+  const QString equals = attributes(20, " a%1='1'");
+  EXPECT_EQ(XML::parse(reply(attributes(15))).children().size(), 1u);
+  const XML marked = XML::parse("<?xml version=\"1.0\"?><!-- it's <x" + equals + "> --><r><?note" + equals +
+                                "?><![CDATA[<x" + equals + ">]]></r>");
+  EXPECT_EQ(marked.text(), "<x" + equals + ">");
 }
 
 TEST(XML, SetTextEscapesMarkupAndReadsBackTheSame) {

@@ -1,0 +1,131 @@
+// torvex-services against request bodies made to cost it memory or time in the XML reader, on
+// loopback against the real program, with its memory read from /proc.
+
+#include "ServiceHarness.h"
+
+#include <QStringEncoder>
+
+namespace svc {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What services/README.md promises the server stays within.
+constexpr long kReadmeMemoryKiB = 50 * 1024;
+
+const QString kEnv = soap::envelopeNamespace();
+const QString kGame = soap::serviceNamespace(Service::Game);
+
+// GetBoardRq in an Envelope that carries `attributes` besides its own namespace declaration.
+QString board(const QString& attributes = {}, const QString& header = {}) {
+  return "<e:Envelope xmlns:e=\"" + kEnv + "\"" + attributes + ">" + header + "<e:Body><g:GetBoardRq xmlns:g=\"" +
+         kGame + "\"/></e:Body></e:Envelope>";
+}
+
+// `count` distinct attributes, or namespace declarations, as written in a tag.
+QString attributes(int count, const char* form = " a%1=''") {
+  QString out;
+  for (int i = 0; i < count; ++i) out += QString::fromLatin1(form).arg(i);
+  return out;
+}
+
+std::string faultOf(const std::pair<int, std::string>& reply) {
+  const auto start = reply.second.find("<faultstring>"), end = reply.second.find("</faultstring>");
+  if (reply.first != 500 || start == std::string::npos || end == std::string::npos) return "no fault: " + reply.second.substr(0, 200);
+  return reply.second.substr(start + 13, end - start - 13);
+}
+
+// A header element declares a long default namespace for thousands of empty elements: the
+// reader keeps one copy of the URI, not one for each element (1.9 GiB for the 130 KB body
+// and 7 GiB and 40 s for the 252 KB one before).
+TEST(HostileXml, ALongNamespaceDeclaredOnceIsKeptOnceHoweverManyElementsUseIt) {
+  QTemporaryDir dir;
+  Program p(dir.path() + "/data");
+  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+  for (const auto& [uriLength, elements] : {std::pair{50'000, 20'000}, std::pair{100'000, 38'000}}) {
+    const QString header = "<e:Header><h xmlns=\"urn:" + QString(uriLength - 4, 'x') + "\">" +
+                           QString("<a/>").repeated(elements) + "</h></e:Header>";
+    const QByteArray body = board({}, header).toUtf8();
+    const auto [status, reply] = p.post(Service::Game, body);
+    EXPECT_EQ(status, 200) << body.size() << " bytes";
+    EXPECT_NE(reply.find(">R00<"), std::string::npos) << body.size() << " bytes: " << reply.substr(0, 300);
+  }
+  EXPECT_LT(p.statusKiB("VmHWM"), kReadmeMemoryKiB);
+  EXPECT_EQ(p.post(Service::Game, board().toUtf8()).first, 200);
+}
+
+// Qt's clear() keeps the namespace declarations of the elements a document left open: a reader
+// used again after it kept them for good and searched them at every element after (3,000 such
+// refusals took the server from 13 to 87 MiB for good, 12,000 to 304 MiB in 52 s).
+TEST(HostileXml, ARefusedRequestLeavesNothingBehindInTheReader) {
+  QTemporaryDir dir;
+  Program p(dir.path() + "/data");
+  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+  // 40 levels that each declare 16 namespaces: refused at the 33rd, with all of them in scope.
+  const std::string request =
+      httpPost(Service::Game, QString("<a" + attributes(16, " xmlns:p%1='u'") + ">").repeated(40).toUtf8());
+  for (int i = 0; i < 3000; ++i) {
+    RawClient c(p.port());
+    ASSERT_TRUE(c.send(request));
+    ASSERT_TRUE(c.readUntil("</S:Envelope>", 5s)) << "request " << i << ": " << c.received();
+    if (i % 200 == 0) {
+      EXPECT_NE(c.received().find("The request is nested too deeply."), std::string::npos) << c.received();
+      p.process().waitForReadyRead(0);  // the log of each refusal, so that the server never waits to write it
+      p.output();
+    }
+  }
+  EXPECT_LT(p.statusKiB("VmRSS"), kReadmeMemoryKiB);
+  EXPECT_EQ(p.post(Service::Game, board().toUtf8()).first, 200);
+}
+
+// The XML reader checks an element's attributes for duplicates pairwise, so a body whose tag
+// carries more than 16 is refused before the reader sees it, by a count that must split the
+// body into markup exactly as the reader does. Each of these hid 2,000 attributes from it.
+TEST(HostileXml, NoMarkupHidesAttributesFromTheCount) {
+  QTemporaryDir dir;
+  Program p(dir.path() + "/data");
+  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+  const std::string tooMany = "An element carries too many attributes.";
+  const std::string notXml = "The request is not well-formed XML.";
+  const QString crowded = board(attributes(2000));
+  const QString declarations = attributes(2000, " xmlns:p%1=\"urn:p\"");
+  // U+3E00 is a letter, and one of its bytes in UTF-16 is ">"; UTF-7 writes "=" and '"' in Base64.
+  const QByteArray utf16 = QStringEncoder(QStringEncoder::Utf16LE)(board(" \u3E00=''" + attributes(2000)));
+  QString utf7 = board(attributes(2000, " a%1=\"\""));
+  utf7.replace("=", "+AD0-").replace("\"", "+ACI-");
+  const struct {
+    const char* what;
+    QByteArray body;
+    std::string fault;
+  } refused[] = {
+      {"a comment opened by <!-->", ("<!--> <z ' -->" + crowded).toUtf8(), tooMany},
+      {"a comment opened by <!--->", ("<!---> <z ' -->" + crowded).toUtf8(), tooMany},
+      {"namespaces declared in the XML declaration", ("<?xml version=\"1.0\"" + declarations + "?>" + board()).toUtf8(), tooMany},
+      {"an XML declaration with ?> in a value", ("<?xml version=\"1.0\" xmlns:q=\"?>\"" + declarations + "?>" + board()).toUtf8(), tooMany},
+      {"UTF-16 with a > byte in an attribute's name", utf16, notXml},
+      {"UTF-7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + utf7.toUtf8(), notXml},
+      {"seventeen attributes", board(attributes(16)).toUtf8(), tooMany},
+  };
+  for (const auto& c : refused) EXPECT_EQ(faultOf(p.post(Service::Game, c.body)), c.fault) << c.what;
+
+  // What a count of any other markup would see as attributes is none.
+  const QString equals = attributes(20, " a%1='1'");
+  const struct {
+    const char* what;
+    QByteArray body;
+  } read[] = {
+      {"sixteen attributes", board(attributes(15)).toUtf8()},
+      {"comments, processing instructions and CDATA",
+       ("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- it's <x" + equals + "> --><?note" + equals + "?>" +
+        board({}, "<e:Header><h><![CDATA[<x" + equals + ">]]><!----></h></e:Header>"))
+           .toUtf8()},
+  };
+  for (const auto& c : read) {
+    const auto [status, reply] = p.post(Service::Game, c.body);
+    EXPECT_EQ(status, 200) << c.what;
+    EXPECT_NE(reply.find(">R00<"), std::string::npos) << c.what << ": " << reply.substr(0, 300);
+  }
+}
+
+}  // namespace
+}  // namespace svc
