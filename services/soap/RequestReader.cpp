@@ -39,10 +39,13 @@ RequestReader::RequestReader(const QString& domain, QSet<QString> securityReques
 
 namespace {
 
-enum class Parse { Ok, NotXml, Doctype, TooDeep, TooManyAttributes, Attributes };
+enum class Parse { Ok, NotXml, Doctype, TooDeep, TooManyAttributes, Attributes, TooManyElements };
 
-// Builds the element tree. Open elements stay put while their children are added, so the
-// pointers on the stack stay valid.
+// Builds the element tree of what the operations read: the Envelope, its children and all of
+// the Body; what lies below the Header or beside the Body is read but not kept. An element costs
+// far more in the tree than in the body, so the Body holds at most kMaxElements. Open elements
+// stay put while their children are added, so the pointers on the stack stay valid (null: not
+// kept).
 Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
   switch (rt::prescan(body)) {
     case rt::Prescan::Fine:
@@ -66,30 +69,34 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
   rt::NamespaceScopes scopes;
   std::vector<Node*> open;
   bool seenRoot = false;
+  int inBodyElements = 0;
   while (!xml.atEnd()) {
     switch (xml.readNext()) {
       case QXmlStreamReader::DTD:
         return Parse::Doctype;
       case QXmlStreamReader::StartElement: {
         if (int(open.size()) >= RequestReader::kMaxDepth) return Parse::TooDeep;
-        Node* node;
-        if (open.empty()) {
-          if (seenRoot) return Parse::NotXml;
-          seenRoot = true;
-          node = &root;
-        } else {
-          open.back()->children.emplace_back();
-          node = &open.back()->children.back();
-        }
         scopes.open(xml.namespaceDeclarations());
         const QString* ns = scopes.uri(xml.prefix(), xml.namespaceUri());
         if (!ns) return Parse::NotXml;
-        node->ns = *ns;
-        node->name = xml.name().toString();
         // Inside the Body only values count: an attribute there is a request the services
         // would misread. (Namespace declarations are not attributes to the reader.)
         const bool inBody = open.size() >= 2 && open[1]->name == QLatin1String("Body") && open[1]->ns == envelopeNs;
         if (inBody && !xml.attributes().isEmpty()) return Parse::Attributes;
+        if (inBody && ++inBodyElements > RequestReader::kMaxElements) return Parse::TooManyElements;
+        Node* node = nullptr;
+        if (open.empty()) {
+          if (seenRoot) return Parse::NotXml;
+          seenRoot = true;
+          node = &root;
+        } else if (open.size() == 1 || inBody) {
+          open.back()->children.emplace_back();
+          node = &open.back()->children.back();
+        }
+        if (node) {
+          node->ns = *ns;
+          node->name = xml.name().toString();
+        }
         open.push_back(node);
         break;
       }
@@ -98,7 +105,7 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
         if (!open.empty()) open.pop_back();
         break;
       case QXmlStreamReader::Characters:
-        if (!open.empty()) open.back()->text += xml.text();
+        if (!open.empty() && open.back()) open.back()->text += xml.text();
         break;
       default:
         break;
@@ -120,6 +127,8 @@ QString refusal(Parse parsed) {
       return QStringLiteral("An element carries too many attributes.");
     case Parse::Attributes:
       return QStringLiteral("Attributes are not accepted on request elements.");
+    case Parse::TooManyElements:
+      return QStringLiteral("The request holds too many elements.");
     case Parse::NotXml:
       break;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Reads a request body into the one request element of a SOAP 1.1 envelope, or says why it
 // cannot: too large, not well-formed, a DOCTYPE, nested too deeply, too many attributes on an
-// element (rt::kMaxXmlAttributes) or any inside the Body, not an envelope, or an unknown request
+// element (rt::kMaxXmlAttributes) or any inside the Body, too many elements in the Body, not an envelope, or an unknown request
 // element. Every check costs time linear in the body, and the tree memory linear in it.
 //
 // The body is read with QXmlStreamReader into a small tree of its own rather than a DOM:
@@ -56,6 +56,8 @@ class RequestReader {
  public:
   static constexpr qsizetype kMaxBody = 256 * 1024;
   static constexpr int kMaxDepth = 32;
+  // In the Body: a request names at most four players and the categories chosen.
+  static constexpr int kMaxElements = 1024;
 
   // `domain`: the namespace domain; then the request element names each service knows.
   RequestReader(const QString& domain, QSet<QString> securityRequests, QSet<QString> gameRequests);

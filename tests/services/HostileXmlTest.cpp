@@ -127,5 +127,49 @@ TEST(HostileXml, NoMarkupHidesAttributesFromTheCount) {
   }
 }
 
+// An element costs the request tree far more than its few bytes in the body, and sign-ins wait
+// for a hashing worker with their tree: the Body holds at most 1,024 elements, and what lies in
+// the Header is not kept (64 sign-ins of 40,000 elements each held 438 MiB before).
+TEST(HostileXml, ElementsCostTheServerNoMoreThanTheBodyTheyCameIn) {
+  QTemporaryDir dir;
+  Program p(dir.path() + "/data");
+  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+  const std::string tooMany = "The request holds too many elements.";
+  const QString junk = QString("<j/>").repeated(40'000);
+  // Sign-ins with the elements in the request: refused before they wait for a worker. Board
+  // requests with them in the Header: read, none kept.
+  const auto crowded = [&](int i, bool inHeader) {
+    if (inHeader) return httpPost(Service::Game, board({}, "<e:Header>" + junk + "</e:Header>").toUtf8());
+    const QString login = "<e:Envelope xmlns:e=\"" + kEnv + "\"><e:Body><s:LoginRq xmlns:s=\"" +
+                          soap::serviceNamespace(Service::Security) + "\"><s:EmailAddress>crowd-" + QString::number(i) +
+                          "@example.org</s:EmailAddress><s:Password>wrong-password</s:Password>" + junk +
+                          "</s:LoginRq></e:Body></e:Envelope>";
+    return httpPost(Service::Security, login.toUtf8());
+  };
+  for (const bool inHeader : {false, true}) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 64; ++i) {
+      clients.push_back(std::make_unique<RawClient>(p.port(), 2 + i));
+      ASSERT_TRUE(clients.back()->send(crowded(i, inHeader))) << i;
+    }
+    for (int i = 0; i < 64; ++i) {
+      ASSERT_TRUE(clients[i]->readUntil("</S:Envelope>", 20s)) << i << ": " << clients[i]->received();
+      const std::string expected = inHeader ? ">R00<" : tooMany;
+      EXPECT_NE(clients[i]->received().find(expected), std::string::npos) << clients[i]->received().substr(0, 300);
+    }
+    p.process().waitForReadyRead(0);  // drain the log, so that the server never waits to write it
+    p.output();
+  }
+  EXPECT_LT(p.statusKiB("VmHWM"), kReadmeMemoryKiB);
+
+  // Up to 1,024 in the Body are read.
+  const auto boardWith = [](int children) {
+    return "<e:Envelope xmlns:e=\"" + kEnv + "\"><e:Body><g:GetBoardRq xmlns:g=\"" + kGame + "\">" +
+           QString("<g:x/>").repeated(children) + "</g:GetBoardRq></e:Body></e:Envelope>";
+  };
+  EXPECT_NE(p.post(Service::Game, boardWith(1023).toUtf8()).second.find(">R00<"), std::string::npos);
+  EXPECT_EQ(faultOf(p.post(Service::Game, boardWith(1024).toUtf8())), tooMany);
+}
+
 }  // namespace
 }  // namespace svc
