@@ -111,16 +111,23 @@ TEST_P(SetupRoad, FromNewGameToTheSessionsQuestionIds) {
   for (const QString& path : shots) EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
 }
 
+class TwoPlayers : public SetupFixture<RealServices> {
+ protected:
+  // Signed in, on the player screen of a two-player game.
+  void toPlayerScreen() {
+    toMainMenu();
+    ASSERT_TRUE(d.tap(QStringLiteral("NewGameBtn")));
+    ASSERT_TRUE(waitFor([&] { return m().GameConfigurationImg->visible && !busy(); }));
+    ASSERT_TRUE(d.tap(QStringLiteral("Player2Img")));
+    ASSERT_TRUE(d.tap(QStringLiteral("GameConfigurationCloseBtn")));
+  }
+};
 // Names are whatever the player screen takes, blanks alone included: the services agree, and
 // the category list comes.
-using PlayerNames = SetupFixture<RealServices>;
+using PlayerNames = TwoPlayers;
 
 TEST_F(PlayerNames, NamesOfBlanksReachTheCategoryList) {
-  toMainMenu();
-  ASSERT_TRUE(d.tap(QStringLiteral("NewGameBtn")));
-  ASSERT_TRUE(waitFor([&] { return m().GameConfigurationImg->visible && !busy(); }));
-  ASSERT_TRUE(d.tap(QStringLiteral("Player2Img")));
-  ASSERT_TRUE(d.tap(QStringLiteral("GameConfigurationCloseBtn")));
+  toPlayerScreen();
   insertPlayer(QStringLiteral("Red"), QStringLiteral("     "));
   insertPlayer(QStringLiteral("Blue"), QStringLiteral(" "));
   ASSERT_TRUE(waitFor([&] { return listShown() && !busy(); }));
@@ -146,7 +153,7 @@ int playersRequests() {
                            [](const QString& l) { return l.contains(QLatin1String("LoadPlayersRq>")); }));
 }
 
-class PlayersAfterNoReply : public SetupFixture<RealServices>, public ::testing::WithParamInterface<bool> {
+class PlayersAfterNoReply : public TwoPlayers, public ::testing::WithParamInterface<bool> {
  protected:
   // The account signs in again elsewhere, which ends this session and its game: the services
   // then refuse the list.
@@ -167,11 +174,7 @@ class PlayersAfterNoReply : public SetupFixture<RealServices>, public ::testing:
 TEST_P(PlayersAfterNoReply, GoAgainOnTheNextPressOnceTheServicesAreBack) {
   const bool refused = GetParam();
   const QString bob = QStringLiteral("Bob");
-  toMainMenu();
-  ASSERT_TRUE(d.tap(QStringLiteral("NewGameBtn")));
-  ASSERT_TRUE(waitFor([&] { return m().GameConfigurationImg->visible && !busy(); }));
-  ASSERT_TRUE(d.tap(QStringLiteral("Player2Img")));
-  ASSERT_TRUE(d.tap(QStringLiteral("GameConfigurationCloseBtn")));
+  toPlayerScreen();
   insertPlayer(QStringLiteral("Red"), QStringLiteral("Ann"));
 
   service.stop();

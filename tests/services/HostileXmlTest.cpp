@@ -35,13 +35,18 @@ std::string faultOf(const std::pair<int, std::string>& reply) {
   return reply.second.substr(start + 13, end - start - 13);
 }
 
+// Each test against a program of its own, with a fresh data directory.
+class HostileXml : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_GT(p.port(), 0) << p.output().toStdString(); }
+  QTemporaryDir dir;
+  Program p{dir.path() + "/data"};
+};
+
 // A header element declares a long default namespace for thousands of empty elements: the
 // reader keeps one copy of the URI, not one for each element (1.9 GiB for the 130 KB body
 // and 7 GiB and 40 s for the 252 KB one before).
-TEST(HostileXml, ALongNamespaceDeclaredOnceIsKeptOnceHoweverManyElementsUseIt) {
-  QTemporaryDir dir;
-  Program p(dir.path() + "/data");
-  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+TEST_F(HostileXml, ALongNamespaceDeclaredOnceIsKeptOnceHoweverManyElementsUseIt) {
   for (const auto& [uriLength, elements] : {std::pair{50'000, 20'000}, std::pair{100'000, 38'000}}) {
     const QString header = "<e:Header><h xmlns=\"urn:" + QString(uriLength - 4, 'x') + "\">" +
                            QString("<a/>").repeated(elements) + "</h></e:Header>";
@@ -57,10 +62,7 @@ TEST(HostileXml, ALongNamespaceDeclaredOnceIsKeptOnceHoweverManyElementsUseIt) {
 // Qt's clear() keeps the namespace declarations of the elements a document left open: a reader
 // used again after it kept them for good and searched them at every element after (3,000 such
 // refusals took the server from 13 to 87 MiB for good, 12,000 to 304 MiB in 52 s).
-TEST(HostileXml, ARefusedRequestLeavesNothingBehindInTheReader) {
-  QTemporaryDir dir;
-  Program p(dir.path() + "/data");
-  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+TEST_F(HostileXml, ARefusedRequestLeavesNothingBehindInTheReader) {
   // 40 levels that each declare 16 namespaces: refused at the 33rd, with all of them in scope.
   const std::string request =
       httpPost(Service::Game, QString("<a" + attributes(16, " xmlns:p%1='u'") + ">").repeated(40).toUtf8());
@@ -81,10 +83,7 @@ TEST(HostileXml, ARefusedRequestLeavesNothingBehindInTheReader) {
 // The XML reader checks an element's attributes for duplicates pairwise, so a body whose tag
 // carries more than 16 is refused before the reader sees it, by a count that must split the
 // body into markup exactly as the reader does. Each of these hid 2,000 attributes from it.
-TEST(HostileXml, NoMarkupHidesAttributesFromTheCount) {
-  QTemporaryDir dir;
-  Program p(dir.path() + "/data");
-  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+TEST_F(HostileXml, NoMarkupHidesAttributesFromTheCount) {
   const std::string tooMany = "An element carries too many attributes.";
   const std::string notXml = "The request is not well-formed XML.";
   const QString crowded = board(attributes(2000));
@@ -130,10 +129,7 @@ TEST(HostileXml, NoMarkupHidesAttributesFromTheCount) {
 // An element costs the request tree far more than its few bytes in the body, and sign-ins wait
 // for a hashing worker with their tree: the Body holds at most 1,024 elements, and what lies in
 // the Header is not kept (64 sign-ins of 40,000 elements each held 438 MiB before).
-TEST(HostileXml, ElementsCostTheServerNoMoreThanTheBodyTheyCameIn) {
-  QTemporaryDir dir;
-  Program p(dir.path() + "/data");
-  ASSERT_GT(p.port(), 0) << p.output().toStdString();
+TEST_F(HostileXml, ElementsCostTheServerNoMoreThanTheBodyTheyCameIn) {
   const std::string tooMany = "The request holds too many elements.";
   const QString junk = QString("<j/>").repeated(40'000);
   // Sign-ins with the elements in the request: refused before they wait for a worker. Board
