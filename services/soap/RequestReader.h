@@ -1,8 +1,9 @@
 #pragma once
 // Reads a request body into the one request element of a SOAP 1.1 envelope, or says why it
 // cannot: too large, not well-formed, a DOCTYPE, nested too deeply, too many attributes on an
-// element (rt::kMaxXmlAttributes) or any inside the Body, too many elements in the Body, not an envelope, or an unknown request
-// element. Every check costs time linear in the body, and the tree memory linear in it.
+// element (rt::kMaxXmlAttributes) or any inside the Body, too many elements in the Body, not an
+// envelope, or an unknown request element. Every check costs time linear in the body, and the
+// tree memory linear in it.
 //
 // The body is read with QXmlStreamReader into a small tree of its own rather than a DOM:
 // values are kept exactly as sent (QDom of Qt 6.4 drops text made only of blanks, and a player

@@ -135,10 +135,7 @@ Reply SecurityOperations::registerUser(const Request& r) {
   // moment cannot pass the limit together, and given back unless the account is made.
   const std::int64_t now = c_.now();
   if (!c_.signups.admit(r.client, now)) return resultOnly(r, result::Throttled, kTooManySignups);
-  bool made = false;
-  const auto giveBack = qScopeGuard([&] {
-    if (!made) c_.signups.takeBack(r.client, now);
-  });
+  auto giveBack = qScopeGuard([&] { c_.signups.takeBack(r.client, now); });
 
   const QString key = fields::emailKey(email);
   if (c_.stores.acquire()->userByEmailKey(key)) return resultOnly(r, result::AddressTaken, kTaken);
@@ -152,7 +149,7 @@ Reply SecurityOperations::registerUser(const Request& r) {
   // A second registration of the same address may have come in while hashing.
   if (!store->insertUser(email, key, hash, c_.now())) return resultOnly(r, result::AddressTaken, kTaken);
   tx.commit();
-  made = true;
+  giveBack.dismiss();
   return resultOnly(r, result::Ok, kRegistered);
 }
 
