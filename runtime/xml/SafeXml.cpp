@@ -22,13 +22,14 @@ bool isXmlDeclaration(std::string_view markup) {
 // Comments, CDATA sections and processing instructions are skipped to the very end the reader
 // finds for them, searched for after their opening ("<!-->" opens a comment, it does not close
 // one). Everything else that starts with "<" is counted as a tag up to its ">", the XML
-// declaration too (namespaces declared there stay in scope for the whole document). No tag or
+// declaration too (the reader reads its pseudo-attributes as a tag's, namespaces included). No tag or
 // value holds a "<", quoted or not: the reader stops there, so the count starts afresh there,
 // and no quote can hide a tag that follows.
 Prescan prescan(QByteArrayView utf8, int mostAttributes) {
   const std::string_view text(utf8.data(), std::size_t(utf8.size()));
   constexpr auto npos = std::string_view::npos;
   std::size_t at = 0;
+  bool namespaceInDeclaration = false;  // refused once the count has passed
   const auto skipPast = [&](std::size_t from, std::string_view end) {
     const std::size_t found = text.find(end, from);
     at = found == npos ? text.size() : found + end.size();
@@ -44,6 +45,7 @@ Prescan prescan(QByteArrayView utf8, int mostAttributes) {
     } else if (markup.starts_with("<?") && !isXmlDeclaration(markup)) {
       skipPast(at + 2, "?>");
     } else {
+      const bool declaration = isXmlDeclaration(markup);
       int attributes = 0;
       char quote = 0;
       for (++at; at < text.size() && text[at] != '<'; ++at) {
@@ -56,11 +58,13 @@ Prescan prescan(QByteArrayView utf8, int mostAttributes) {
           if (++attributes > mostAttributes) return Prescan::TooManyAttributes;
         } else if (c == '>') {
           break;
+        } else if (declaration && text.substr(at).starts_with("xmlns")) {
+          namespaceInDeclaration = true;
         }
       }
     }
   }
-  return Prescan::Fine;
+  return namespaceInDeclaration ? Prescan::NotXml : Prescan::Fine;
 }
 
 void startReading(QXmlStreamReader& reader, QByteArrayView utf8) {
@@ -110,6 +114,8 @@ bool parseSafe(QByteArrayView bytes, QDomDocument& out, QString* error, const De
       return refuse(error, QStringLiteral("an element carries more than %1 attributes").arg(kMaxXmlAttributes));
     case Prescan::Doctype:
       return refuse(error, QStringLiteral("DOCTYPE is not accepted"));
+    case Prescan::NotXml:
+      return refuse(error, QStringLiteral("a namespace declared outside any element (in the XML declaration)"));
   }
   QXmlStreamReader reader;
   startReading(reader, bytes);

@@ -26,12 +26,13 @@ inline constexpr int kMaxXmlDepth = 128;
 inline constexpr int kMaxXmlAttributes = 16;
 
 // What one pass over the text finds before the stream reader reads it.
-enum class Prescan { Fine, TooManyAttributes, Doctype };
+enum class Prescan { Fine, TooManyAttributes, Doctype, NotXml };
 
 // Splits `utf8` into markup exactly as the stream reader does (read with startReading) and
 // counts each tag's attributes against `mostAttributes`. Doctype at a document type
 // declaration: the reader parses all of it, in time quadratic in its attribute lists, before it
-// reports it. Linear in the text.
+// reports it. NotXml at a namespace declared in the XML declaration, which XML does not allow:
+// the reader takes it, and keeps it past clear(). Linear in the text.
 Prescan prescan(QByteArrayView utf8, int mostAttributes = kMaxXmlAttributes);
 
 // Starts `reader` on `utf8`, read as UTF-8 whatever encoding the text declares: the prescan and

@@ -2,7 +2,7 @@
 // Whatever it accepts must give values that write back into a well-formed reply. Whatever the
 // prescan lets through, the XML reader must find no element with more attributes than the
 // prescan allows (one here, so that short inputs can break it), and the namespaces kept for it
-// must be the reader's own.
+// must be the reader's own. Whatever a body did, the next request is read as by a fresh reader.
 
 #include "envelope/Envelope.h"
 #include "envelope/ReplyWriter.h"
@@ -34,7 +34,7 @@ void checkPrescan(QByteArrayView body) {
       if (xml.attributes().size() + xml.namespaceDeclarations().size() > 1) std::abort();
       scopes.open(xml.namespaceDeclarations());
       const QString* ns = scopes.uri(xml.prefix(), xml.namespaceUri());
-      if (ns && *ns != xml.namespaceUri()) std::abort();
+      if (!ns || *ns != xml.namespaceUri()) std::abort();
     } else if (token == QXmlStreamReader::EndElement) {
       scopes.close();
     }
@@ -45,6 +45,12 @@ void checkPrescan(QByteArrayView body) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const services::RequestReader reader(QStringLiteral("torvex.example"), kSecurity, kGame);
+  // The body before this one, on this thread, must change nothing in how this one is read.
+  static const QByteArray kPlain =
+      "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Header><Trace/></e:Header><e:Body>"
+      "<g:GetBoardRq xmlns:g=\"http://torvex.example/services/common-services/2015-01-05/GameEngine\"/>"
+      "</e:Body></e:Envelope>";
+  if (!reader.read(soap::Service::Game, kPlain).request) std::abort();
   if (size == 0) return 0;
   // The first byte picks the endpoint, the rest is the body.
   const auto service = (data[0] & 1) ? soap::Service::Game : soap::Service::Security;

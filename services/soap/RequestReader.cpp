@@ -41,11 +41,11 @@ namespace {
 
 enum class Parse { Ok, NotXml, Doctype, TooDeep, TooManyAttributes, Attributes, TooManyElements };
 
-// Builds the element tree of what the operations read: the Envelope, its children and all of
-// the Body; what lies below the Header or beside the Body is read but not kept. An element costs
-// far more in the tree than in the body, so the Body holds at most kMaxElements. Open elements
-// stay put while their children are added, so the pointers on the stack stay valid (null: not
-// kept).
+// Builds the element tree of what the operations read: the Envelope, its first Body and all
+// of that Body. What lies beside it (a Header and its contents, any other element, text) is
+// read but not kept: an element costs the tree far more than its bytes in the body, so the Body
+// holds at most kMaxElements and nothing else holds any. Open elements stay put while their
+// children are added, so the pointers on the stack stay valid (null: not kept).
 Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
   switch (rt::prescan(body)) {
     case rt::Prescan::Fine:
@@ -54,10 +54,13 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
       return Parse::TooManyAttributes;
     case rt::Prescan::Doctype:
       return Parse::Doctype;
+    case rt::Prescan::NotXml:
+      return Parse::NotXml;
   }
   // One reader per thread: setting one up costs about as much as reading a small request. But
   // clear() keeps the namespace declarations of the elements a document left open (Qt 6.4), to
   // pile up and be searched at every element after: a reader stopped inside a document goes.
+  // (It keeps those of an XML declaration too, which the prescan refuses.)
   thread_local std::unique_ptr<QXmlStreamReader> reader;
   if (!reader) reader = std::make_unique<QXmlStreamReader>();
   QXmlStreamReader& xml = *reader;
@@ -69,6 +72,7 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
   rt::NamespaceScopes scopes;
   std::vector<Node*> open;
   bool seenRoot = false;
+  const Node* kept = nullptr;  // the Body
   int inBodyElements = 0;
   while (!xml.atEnd()) {
     switch (xml.readNext()) {
@@ -81,7 +85,7 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
         if (!ns) return Parse::NotXml;
         // Inside the Body only values count: an attribute there is a request the services
         // would misread. (Namespace declarations are not attributes to the reader.)
-        const bool inBody = open.size() >= 2 && open[1]->name == QLatin1String("Body") && open[1]->ns == envelopeNs;
+        const bool inBody = open.size() >= 2 && open[1] && open[1] == kept;
         if (inBody && !xml.attributes().isEmpty()) return Parse::Attributes;
         if (inBody && ++inBodyElements > RequestReader::kMaxElements) return Parse::TooManyElements;
         Node* node = nullptr;
@@ -89,9 +93,11 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
           if (seenRoot) return Parse::NotXml;
           seenRoot = true;
           node = &root;
-        } else if (open.size() == 1 || inBody) {
-          open.back()->children.emplace_back();
-          node = &open.back()->children.back();
+        } else if (open.size() == 1 && !kept && *ns == envelopeNs && xml.name() == QLatin1String("Body")) {
+          node = &root.children.emplace_back();
+          kept = node;
+        } else if (inBody) {
+          node = &open.back()->children.emplace_back();
         }
         if (node) {
           node->ns = *ns;
@@ -105,7 +111,8 @@ Parse parse(QByteArrayView body, const QString& envelopeNs, Node& root) {
         if (!open.empty()) open.pop_back();
         break;
       case QXmlStreamReader::Characters:
-        if (!open.empty() && open.back()) open.back()->text += xml.text();
+        // Only the values inside the request are read.
+        if (open.size() > 2 && open.back()) open.back()->text += xml.text();
         break;
       default:
         break;

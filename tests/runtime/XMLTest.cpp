@@ -174,6 +174,18 @@ TEST(XML, AnElementWithMoreThanSixteenAttributesIsRefusedWhereverItHides) {
   EXPECT_EQ(marked.text(), "<x" + equals + ">");
 }
 
+// A reply refused for what its XML declaration declared leaves nothing for the next one.
+TEST(XML, EachReplyIsReadAsByAFreshReaderWhateverCameBefore) {
+  const QString reply = "<S:Envelope xmlns:S=\"" + env + "\"><S:Header><Trace/></S:Header><S:Body/></S:Envelope>";
+  for (const char* declaration : {"<?xml version=\"1.0\" xmlns=\"u\"?>", "<?xml version=\"1.0\" xmlns:S=\"u\"?>"}) {
+    EXPECT_THROW(XML::parse(declaration + reply), rt::TypeError) << declaration;
+    const XML next = XML::parse(reply);
+    const XML header = next.child(env, "Header");
+    ASSERT_EQ(header.children().size(), 1u) << declaration;
+    EXPECT_EQ(header.children().front().namespaceURI(), "") << declaration;
+  }
+}
+
 TEST(XML, SetTextEscapesMarkupAndReadsBackTheSame) {
   XML doc = XML::parse("<a:Rq xmlns:a=\"urn:a\"><a:Name/></a:Rq>");
   const QString name = "Tom & Jerry <b>\"bold\"</b> ]]> done";

@@ -3,6 +3,8 @@
 
 #include "ServiceHarness.h"
 
+#include "soap/RequestReader.h"
+
 #include <QStringEncoder>
 
 namespace svc {
@@ -165,6 +167,58 @@ TEST_F(HostileXml, ElementsCostTheServerNoMoreThanTheBodyTheyCameIn) {
   };
   EXPECT_NE(p.post(Service::Game, boardWith(1023).toUtf8()).second.find(">R00<"), std::string::npos);
   EXPECT_EQ(faultOf(p.post(Service::Game, boardWith(1024).toUtf8())), tooMany);
+}
+
+// Elements beside the Body are read and dropped as the Header's are: eight requests of 65,000
+// of them at once took the server from 32 to 99 MiB for good before.
+TEST_F(HostileXml, ElementsBesideTheBodyAreReadButNotKept) {
+  const QString beside = QString("<j/>").repeated(65'000);
+  const QString gameNs = "xmlns:g=\"" + kGame + "\"";
+  const QString bodies[] = {
+      "<e:Envelope xmlns:e=\"" + kEnv + "\" " + gameNs + "><e:Body><g:GetBoardRq/></e:Body>" + beside + "</e:Envelope>",
+      "<e:Envelope xmlns:e=\"" + kEnv + "\" " + gameNs + ">" + beside + "<e:Body><g:GetBoardRq/></e:Body></e:Envelope>",
+  };
+  EXPECT_EQ(p.post(Service::Game, board().toUtf8()).first, 200);
+  const long startKiB = p.statusKiB("VmHWM");
+  for (const QString& body : bodies) {
+    ASSERT_LE(body.size(), 256 * 1024);
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 8; ++i) {
+      clients.push_back(std::make_unique<RawClient>(p.port()));
+      ASSERT_TRUE(clients.back()->send(httpPost(Service::Game, body.toUtf8()))) << i;
+    }
+    for (auto& c : clients) {
+      ASSERT_TRUE(c->readUntil("</S:Envelope>", 20s)) << c->received();
+      EXPECT_NE(c->received().find(">R00<"), std::string::npos) << c->received().substr(0, 300);
+    }
+  }
+  // Within a few MiB of the start-up peak.
+  EXPECT_LT(p.statusKiB("VmHWM") - startKiB, 4 * 1024) << "from " << startKiB << " KiB";
+  // A second Body is beside the first: not kept either, and the first is the request.
+  const QString twoBodies = "<e:Envelope xmlns:e=\"" + kEnv + "\" " + gameNs +
+                            "><e:Body><g:GetBoardRq/></e:Body><e:Body><g:Nonsense/></e:Body></e:Envelope>";
+  EXPECT_NE(p.post(Service::Game, twoBodies.toUtf8()).second.find(">R00<"), std::string::npos);
+}
+
+// Qt's reader takes a namespace declared in the XML declaration, which XML does not allow, and
+// its clear() keeps it: on that thread, a later request's unprefixed Header element was read in
+// it, and the request refused as not well-formed (64 of 256 good requests after a run of them).
+TEST(RequestReader, EachRequestIsReadAsByAFreshReaderWhateverCameBefore) {
+  const services::RequestReader reader("torvex.example", {"LoginRq"}, {"GetBoardRq"});
+  const QString envelope = "<e:Envelope xmlns:e=\"" + kEnv + "\">";
+  const QString good = envelope + "<e:Header><Trace/><p:Trace xmlns:p=\"urn:p\"/></e:Header><e:Body><g:GetBoardRq xmlns:g=\"" +
+                       kGame + "\"/></e:Body></e:Envelope>";
+  const char* declarations[] = {
+      "<?xml version=\"1.0\" xmlns=\"u\"?>",
+      "<?xml version=\"1.0\" xmlns:p=\"u\"?>",
+      "<?xml version='1.0' encoding='UTF-8' xmlns = 'u'?>",
+  };
+  for (const char* declaration : declarations) {
+    const QString poison = declaration + envelope.chopped(1) + "/>";
+    EXPECT_EQ(reader.read(Service::Game, poison.toUtf8()).fault.toStdString(), "The request is not well-formed XML.") << declaration;
+    const services::ReadResult next = reader.read(Service::Game, good.toUtf8());
+    EXPECT_TRUE(next.request) << declaration << ": " << next.fault.toStdString();
+  }
 }
 
 }  // namespace
