@@ -32,7 +32,15 @@ ParsedOptions parseOptions(const QStringList& arguments) {
       QStringLiteral("Forgotten-password requests one client address may make in an hour (default %1).")
           .arg(kPasswordRequestsPerHour),
       QStringLiteral("N"));
-  parser.addOptions({help, listen, dataDir, contentDir, signups, passwordMails});
+  const QCommandLineOption signIns(
+      QStringLiteral("sign-ins-per-hour"),
+      QStringLiteral("Sign-ins one client address may have checked in an hour, whatever their outcome (default %1).")
+          .arg(kSignInsPerHour),
+      QStringLiteral("N"));
+  const QCommandLineOption games(
+      QStringLiteral("games-per-hour"),
+      QStringLiteral("Games one account may start in an hour (default %1).").arg(kGamesPerHour), QStringLiteral("N"));
+  parser.addOptions({help, listen, dataDir, contentDir, signups, passwordMails, signIns, games});
 
   ParsedOptions out;
   if (!parser.parse(arguments)) {
@@ -53,8 +61,11 @@ ParsedOptions parseOptions(const QStringList& arguments) {
   Options o;
   o.signupsPerHour = kSignupsPerHour;
   o.passwordMailsPerHour = kPasswordRequestsPerHour;
+  o.signInsPerHour = kSignInsPerHour;
+  o.gamesPerHour = kGamesPerHour;
   for (const auto& [option, value] :
-       {std::pair{&signups, &o.signupsPerHour}, std::pair{&passwordMails, &o.passwordMailsPerHour}}) {
+       {std::pair{&signups, &o.signupsPerHour}, std::pair{&passwordMails, &o.passwordMailsPerHour},
+        std::pair{&signIns, &o.signInsPerHour}, std::pair{&games, &o.gamesPerHour}}) {
     if (!parser.isSet(*option)) continue;
     bool ok = false;
     *value = parser.value(*option).toInt(&ok);

@@ -16,6 +16,8 @@ struct Options {
   QString contentDir;  // empty: defaultContentDir()
   int signupsPerHour = 0;        // per client address and hour
   int passwordMailsPerHour = 0;  // forgotten-password requests, per client address and hour
+  int signInsPerHour = 0;        // password checks, per client address and hour
+  int gamesPerHour = 0;          // games started, per account and hour
 };
 
 struct ParsedOptions {

@@ -48,9 +48,10 @@ QString defaultContentDir() {
 Services::Services(Config config)
     : config_(std::move(config)),
       log_(config_.logSink),
-      throttle_(config_.limitEntries),
+      throttle_(config_.signInsPerHour, config_.limitEntries),
       signups_({config_.signupsPerHour, 60 * 60}, config_.limitEntries),
-      passwordRequests_({config_.passwordMailsPerHour, 60 * 60}, config_.limitEntries) {
+      passwordRequests_({config_.passwordMailsPerHour, 60 * 60}, config_.limitEntries),
+      newGames_({config_.gamesPerHour, 60 * 60}, config_.limitEntries) {
   if (config_.domain.isEmpty()) config_.domain = soap::defaultDomain();
   if (config_.contentDir.isEmpty()) config_.contentDir = defaultContentDir();
   if (config_.dataDir.isEmpty()) config_.dataDir = defaultDataDir();
@@ -67,8 +68,10 @@ Services::Services(Config config)
 
   const QString dbPath = config_.dataDir + QStringLiteral("/torvex-services.sqlite3");
   stores_ = std::make_unique<store::StorePool>(dbPath);
+  std::int64_t standIn = 0;
   try {
     auto store = stores_->acquire();  // creates and migrates the schema
+    standIn = store->standInUser();
     const content::LoadReport report = content::loadPacks(config_.contentDir, *store);
     for (const QString& problem : report.problems) log_.error(QStringLiteral("pack skipped: ") + problem);
     log_.info(QStringLiteral("content: %1 packs, %2 categories, %3 question sets")
@@ -85,9 +88,9 @@ Services::Services(Config config)
   outbox_ = std::make_unique<store::Outbox>(config_.dataDir + QStringLiteral("/outbox"));
   workers_ = std::make_unique<WorkerPool>(config_.workers, config_.workQueue);
   context_ = std::make_unique<Context>(Context{
-      *stores_, *passwords_, throttle_, signups_, passwordRequests_, *outbox_, log_, config_.clock,
+      *stores_, *passwords_, throttle_, signups_, passwordRequests_, newGames_, *outbox_, log_, config_.clock,
       soap::serviceNamespace(soap::Service::Security, config_.domain),
-      soap::serviceNamespace(soap::Service::Game, config_.domain)});
+      soap::serviceNamespace(soap::Service::Game, config_.domain), standIn});
 
   parts_ = std::make_unique<Parts>();
   parts_->security = std::make_unique<SecurityOperations>(*context_);
@@ -137,9 +140,12 @@ void Services::dispatch(soap::Service service, std::string_view body, const std:
                         HttpServer::Respond respond) {
   ReadResult read = parts_->reader->read(service, QByteArrayView(body.data(), qsizetype(body.size())));
   if (!read.request) return respond(fault(read.fault, true));
-  if (parts_->router.find(service, read.request->name).cost == Router::Cost::Quick)
-    return respond(answer(*read.request));
+  const Router::Route& route = parts_->router.find(service, read.request->name);
+  if (route.cost == Router::Cost::Quick) return respond(answer(*read.request));
   read.request->client = QString::fromStdString(client);
+  if (route.gate) {
+    if (const std::optional<Reply> refused = route.gate(*read.request)) return respond(sent(*read.request, *refused));
+  }
   auto job = [this, request = std::move(*read.request), respond]() { respond(answer(request)); };
   if (!workers_->trySubmit(std::move(job)))
     respond(fault(QStringLiteral("The server is busy. Please try again."), false));
@@ -155,6 +161,10 @@ HttpReply Services::answer(const Request& request) {
     reply = resultOnly(request, result::ServiceError,
                        QStringLiteral("The service could not complete the request. Please try again."));
   }
+  return sent(request, reply);
+}
+
+HttpReply Services::sent(const Request& request, const Reply& reply) {
   if (reply.code != QLatin1String(result::Ok)) log_.info(request.name + QLatin1Char(' ') + reply.code);
   return {200, reply.body};
 }

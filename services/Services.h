@@ -21,11 +21,15 @@
 namespace services {
 
 struct Request;
+struct Reply;
 class WorkerPool;
 
 // Per client address and hour, unless the command line says otherwise.
-inline constexpr int kSignupsPerHour = 20;           // accounts made
+inline constexpr int kSignupsPerHour = 20;           // sign-ups past the form checks
 inline constexpr int kPasswordRequestsPerHour = 30;  // forgotten-password requests
+inline constexpr int kSignInsPerHour = 120;          // password checks, whatever their outcome
+// Per account and hour.
+inline constexpr int kGamesPerHour = 60;  // games started
 
 struct Config {
   QString dataDir;     // holds torvex-services.sqlite3 and outbox/
@@ -36,6 +40,8 @@ struct Config {
   std::size_t workQueue = 0;    // slow requests waiting or running at most; 0: eight per thread
   int signupsPerHour = kSignupsPerHour;                // --signups-per-hour
   int passwordMailsPerHour = kPasswordRequestsPerHour;  // --password-mails-per-hour: requests, mail or not
+  int signInsPerHour = kSignInsPerHour;                 // --sign-ins-per-hour
+  int gamesPerHour = kGamesPerHour;                     // --games-per-hour
   std::size_t limitEntries = 0;  // keys each table of counts holds at most; 0: WindowCounts' default
   Clock clock;                                      // empty: the system clock
   std::function<void(const QString&)> logSink;      // empty: stderr
@@ -79,6 +85,8 @@ class Services {
   void dispatch(soap::Service service, std::string_view body, const std::string& client,
                 HttpServer::Respond respond);
   HttpReply answer(const Request& request);
+  // The HTTP reply of an answered request; the log has its code unless it is R00.
+  HttpReply sent(const Request& request, const Reply& reply);
   void openDataDir();
 
   Config config_;
@@ -86,7 +94,7 @@ class Services {
   std::unique_ptr<store::StorePool> stores_;
   std::unique_ptr<security::PasswordHasher> passwords_;
   security::SignInThrottle throttle_;
-  security::WindowCounts signups_, passwordRequests_;
+  security::WindowCounts signups_, passwordRequests_, newGames_;
   std::unique_ptr<store::Outbox> outbox_;
   std::unique_ptr<Context> context_;
   struct Parts;

@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
     config.contentDir = o.contentDir;
     config.signupsPerHour = o.signupsPerHour;
     config.passwordMailsPerHour = o.passwordMailsPerHour;
+    config.signInsPerHour = o.signInsPerHour;
+    config.gamesPerHour = o.gamesPerHour;
     services::Services server(config);
     const int port = server.bind(o.host, o.port);
     server.log().info(QStringLiteral("listening on http://%1:%2")

@@ -2,15 +2,28 @@
 
 namespace services::security {
 
-SignInThrottle::SignInThrottle(std::size_t capacity)
-    : accounts_({kAccountFailures, kWindow, kLock}, capacity), addresses_({kAddressFailures, kWindow, kLock}, capacity) {}
+SignInThrottle::SignInThrottle(int checksPerHour, std::size_t capacity)
+    : accounts_({kAccountFailures, kWindow, kLock}, capacity),
+      addresses_({kAddressFailures, kWindow, kLock}, capacity),
+      checks_({checksPerHour, 60 * 60}, capacity) {}
 
 SignInThrottle::Verdict SignInThrottle::admit(const QString& account, const QString& address,
                                               std::int64_t now) {
   std::lock_guard lock(mutex_);
   if (addresses_.full(address, now)) return Verdict::AddressLocked;
+  if (checks_.full(address, now)) return Verdict::AddressSpent;
   if (!accounts_.admit(account, now)) return Verdict::AccountLocked;
   addresses_.admit(address, now);
+  checks_.admit(address, now);
+  return Verdict::Open;
+}
+
+SignInThrottle::Verdict SignInThrottle::peek(const QString& account, const QString& address,
+                                             std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  if (addresses_.full(address, now)) return Verdict::AddressLocked;
+  if (checks_.full(address, now)) return Verdict::AddressSpent;
+  if (accounts_.full(account, now)) return Verdict::AccountLocked;
   return Verdict::Open;
 }
 

@@ -23,13 +23,15 @@ struct Context {
   store::StorePool& stores;
   security::PasswordHasher& passwords;
   security::SignInThrottle& throttle;
-  security::WindowCounts& signups;           // accounts made, per client address
+  security::WindowCounts& signups;           // sign-ups past the form checks, per client address
   security::WindowCounts& passwordRequests;  // forgotten-password requests, per client address
+  security::WindowCounts& newGames;          // games started, per account
   store::Outbox& outbox;
   Log& log;
   Clock now;
   QString securityNs;
   QString gameNs;
+  std::int64_t standInUser = 0;  // store::Store::standInUser()
 };
 
 // A game with no request for this long is no longer in progress.

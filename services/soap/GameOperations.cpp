@@ -4,6 +4,7 @@
 #include "Replies.h"
 #include "ResultCodes.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ const QString kScoresRecorded = QStringLiteral("The scores of this game have alr
 const QString kInProgress = QStringLiteral("A game is currently in progress.");
 const QString kNoPlayers = QStringLiteral("Please add the players first.");
 const QString kUnknownQuestion = QStringLiteral("This question was not found.");
+const QString kTooManyGames = QStringLiteral("Too many new games for this account. Please try again later.");
 
 constexpr int kMaxPlayers = 4;
 constexpr qsizetype kMaxNameLength = 32;
@@ -138,16 +140,23 @@ Reply GameOperations::gameInProgress(const Request& r) {
 
 Reply GameOperations::startNewGame(const Request& r) {
   auto store = c_.stores.acquire();
-  auto tx = store->begin();
   const std::int64_t now = c_.now();
   const auto caller = signedIn(*store, r.value(QStringLiteral("UserId")), now);
   if (!caller) return resultOnly(r, result::NotSignedIn, kNotSignedIn);
+  // Each game is rows in the store for good: an account starts so many an hour. Counted before
+  // the write lock is taken, so that an account past its limit keeps no one waiting, and given
+  // back unless the game starts.
+  const QString account = number(caller->user);
+  if (!c_.newGames.admit(account, now)) return resultOnly(r, result::Throttled, kTooManyGames);
+  auto giveBack = qScopeGuard([&] { c_.newGames.takeBack(account, now); });
+  auto tx = store->begin();
   if (store->hasActiveGame(caller->session, now - kGameIdleSeconds))
     return resultOnly(r, result::GameInProgress, kInProgress);
   store->endOpenGames(caller->session, now);  // idle ones: an hour without requests ended them
   const QString gameId = security::randomToken();
   store->insertGame(security::tokenHash(gameId), caller->user, caller->session, now);
   tx.commit();
+  giveBack.dismiss();
   soap::ReplyWriter w(r.ns, QStringLiteral("StartNewGameRs"));
   w.element(QStringLiteral("GameId"), gameId);
   return finish(w, result::Ok, QStringLiteral("A new game has started."));

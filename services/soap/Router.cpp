@@ -4,8 +4,9 @@
 
 namespace services {
 
-void Router::add(soap::Service service, const QString& requestName, Handler handler, Cost cost) {
-  (service == soap::Service::Security ? security_ : game_).insert(requestName, {std::move(handler), cost});
+void Router::add(soap::Service service, const QString& requestName, Handler handler, Cost cost, Gate gate) {
+  (service == soap::Service::Security ? security_ : game_)
+      .insert(requestName, {std::move(handler), cost, std::move(gate)});
 }
 
 const Router::Route& Router::find(soap::Service service, const QString& requestName) const {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace services {
 
@@ -23,12 +24,18 @@ class Router {
   using Handler = std::function<Reply(const Request&)>;
   // Slow work (password hashing, files synced to disk) runs on the worker pool.
   enum class Cost { Quick, Slow };
+  // A slow request's refusals that need no slow work (its form, a limit already reached), on
+  // the I/O thread before it waits for a worker: a flood past its limit takes no worker from
+  // anyone. Nothing is counted here; the handler counts, and refuses what came in meanwhile.
+  using Gate = std::function<std::optional<Reply>(const Request&)>;
   struct Route {
     Handler handler;
     Cost cost = Cost::Quick;
+    Gate gate;  // may be empty
   };
 
-  void add(soap::Service service, const QString& requestName, Handler handler, Cost cost = Cost::Quick);
+  void add(soap::Service service, const QString& requestName, Handler handler, Cost cost = Cost::Quick,
+           Gate gate = {});
   // The route of a request read by RequestReader (so the name is known).
   const Route& find(soap::Service service, const QString& requestName) const;
   QSet<QString> names(soap::Service service) const;

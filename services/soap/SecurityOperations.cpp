@@ -4,7 +4,6 @@
 #include "Replies.h"
 #include "ResultCodes.h"
 
-#include <QScopeGuard>
 
 namespace services {
 
@@ -29,6 +28,7 @@ const QString kTooManySignups =
     QStringLiteral("Too many new accounts from this address. Please try again later.");
 const QString kTooManyPasswordRequests =
     QStringLiteral("Too many password requests from this address. Please try again later.");
+const QString kTooManySignIns = QStringLiteral("Too many sign-ins from this address. Please try again later.");
 // Compared against when no temporary password is pending, so that the work is the same.
 const QString kNoTemporaryPassword = QString(64, QLatin1Char('-'));
 
@@ -40,14 +40,16 @@ constexpr qsizetype kMaxPassword = 128;
 void SecurityOperations::registerOn(Router& router) {
   const auto s = soap::Service::Security;
   const auto slow = Router::Cost::Slow;
-  router.add(s, QStringLiteral("LoginRq"), [this](const Request& r) { return login(r); }, slow);
+  router.add(s, QStringLiteral("LoginRq"), [this](const Request& r) { return login(r); }, slow,
+             [this](const Request& r) { return loginRefusal(r, c_.now(), Count::No); });
   router.add(s, QStringLiteral("LogoutRq"), [this](const Request& r) { return logout(r); });
-  router.add(s, QStringLiteral("RegisterRq"), [this](const Request& r) { return registerUser(r); }, slow);
-  router.add(s, QStringLiteral("ForgotPasswordRq"),
-             [this](const Request& r) { return forgotPassword(r); }, slow);
+  router.add(s, QStringLiteral("RegisterRq"), [this](const Request& r) { return registerUser(r); }, slow,
+             [this](const Request& r) { return registerRefusal(r, c_.now(), Count::No); });
+  router.add(s, QStringLiteral("ForgotPasswordRq"), [this](const Request& r) { return forgotPassword(r); }, slow,
+             [this](const Request& r) { return forgotPasswordRefusal(r, c_.now(), Count::No); });
 }
 
-Reply SecurityOperations::login(const Request& r) {
+std::optional<Reply> SecurityOperations::loginRefusal(const Request& r, std::int64_t now, Count count) {
   const QString email = r.value(QStringLiteral("EmailAddress"));
   const QString password = r.value(QStringLiteral("Password"));
   // No account has an address that long: refused as any wrong address, but nothing is counted
@@ -55,17 +57,26 @@ Reply SecurityOperations::login(const Request& r) {
   if (email.isEmpty() || fields::length(email) > fields::kMaxEmail || password.isEmpty() ||
       fields::length(password) > kMaxPassword)
     return resultOnly(r, result::SignInRefused, kSignInRefused);
-
   const QString account = fields::emailKey(email);
-  const std::int64_t now = c_.now();
-  switch (c_.throttle.admit(account, r.client, now)) {
-    case security::SignInThrottle::Verdict::AccountLocked:
+  using Verdict = security::SignInThrottle::Verdict;
+  switch (count == Count::Yes ? c_.throttle.admit(account, r.client, now) : c_.throttle.peek(account, r.client, now)) {
+    case Verdict::AccountLocked:
       return resultOnly(r, result::Throttled, kAccountLocked);
-    case security::SignInThrottle::Verdict::AddressLocked:
+    case Verdict::AddressLocked:
       return resultOnly(r, result::Throttled, kAddressLocked);
-    case security::SignInThrottle::Verdict::Open:
+    case Verdict::AddressSpent:
+      return resultOnly(r, result::Throttled, kTooManySignIns);
+    case Verdict::Open:
       break;
   }
+  return std::nullopt;
+}
+
+Reply SecurityOperations::login(const Request& r) {
+  const std::int64_t now = c_.now();
+  if (auto refused = loginRefusal(r, now, Count::Yes)) return std::move(*refused);
+  const QString password = r.value(QStringLiteral("Password"));
+  const QString account = fields::emailKey(r.value(QStringLiteral("EmailAddress")));
 
   const std::optional<store::User> user = c_.stores.acquire()->userByEmailKey(account);
   // One argon2id check and one temporary-password check, whatever the account holds (or
@@ -124,18 +135,21 @@ Reply SecurityOperations::logout(const Request& r) {
   return resultOnly(r, result::Ok, kLoggedOut);
 }
 
+std::optional<Reply> SecurityOperations::registerRefusal(const Request& r, std::int64_t now, Count count) {
+  if (!fields::isEmailShaped(r.value(QStringLiteral("EmailAddress")))) return resultOnly(r, result::BadField, kBadEmail);
+  const qsizetype n = fields::length(r.value(QStringLiteral("Password")));
+  if (n < kMinPassword || n > kMaxPassword) return resultOnly(r, result::BadField, kBadPassword);
+  // Every sign-up past the form counts, whether the address is taken or not: R03 tells who has
+  // an account, so it may not be asked for without end.
+  if (count == Count::Yes ? !c_.signups.admit(r.client, now) : c_.signups.full(r.client, now))
+    return resultOnly(r, result::Throttled, kTooManySignups);
+  return std::nullopt;
+}
+
 Reply SecurityOperations::registerUser(const Request& r) {
+  if (auto refused = registerRefusal(r, c_.now(), Count::Yes)) return std::move(*refused);
   const QString email = r.value(QStringLiteral("EmailAddress"));
   const QString password = r.value(QStringLiteral("Password"));
-  if (!fields::isEmailShaped(email)) return resultOnly(r, result::BadField, kBadEmail);
-  const qsizetype n = fields::length(password);
-  if (n < kMinPassword || n > kMaxPassword) return resultOnly(r, result::BadField, kBadPassword);
-
-  // Only accounts made count; a place is taken before the hash, so that sign-ups at the same
-  // moment cannot pass the limit together, and given back unless the account is made.
-  const std::int64_t now = c_.now();
-  if (!c_.signups.admit(r.client, now)) return resultOnly(r, result::Throttled, kTooManySignups);
-  auto giveBack = qScopeGuard([&] { c_.signups.takeBack(r.client, now); });
 
   const QString key = fields::emailKey(email);
   if (c_.stores.acquire()->userByEmailKey(key)) return resultOnly(r, result::AddressTaken, kTaken);
@@ -149,31 +163,36 @@ Reply SecurityOperations::registerUser(const Request& r) {
   // A second registration of the same address may have come in while hashing.
   if (!store->insertUser(email, key, hash, c_.now())) return resultOnly(r, result::AddressTaken, kTaken);
   tx.commit();
-  giveBack.dismiss();
   return resultOnly(r, result::Ok, kRegistered);
 }
 
-Reply SecurityOperations::forgotPassword(const Request& r) {
-  const QString email = r.value(QStringLiteral("EmailAddress"));
-  if (!fields::isEmailShaped(email)) return resultOnly(r, result::BadField, kBadEmail);
+std::optional<Reply> SecurityOperations::forgotPasswordRefusal(const Request& r, std::int64_t now, Count count) {
+  if (!fields::isEmailShaped(r.value(QStringLiteral("EmailAddress")))) return resultOnly(r, result::BadField, kBadEmail);
   // Every request counts, registered address or not, so that this reply tells nothing either.
-  const std::int64_t now = c_.now();
-  if (!c_.passwordRequests.admit(r.client, now))
+  if (count == Count::Yes ? !c_.passwordRequests.admit(r.client, now) : c_.passwordRequests.full(r.client, now))
     return resultOnly(r, result::Throttled, kTooManyPasswordRequests);
+  return std::nullopt;
+}
+
+Reply SecurityOperations::forgotPassword(const Request& r) {
+  const std::int64_t now = c_.now();
+  if (auto refused = forgotPasswordRefusal(r, now, Count::Yes)) return std::move(*refused);
 
   // The same reply whether or not the address has an account, and whether or not its mail
-  // limit is reached.
+  // limit is reached; and the same work, so that the time taken tells nothing either: when no
+  // mail goes out, all of it is done for the stand-in account, and its mail is thrown away.
   auto store = c_.stores.acquire();
-  const std::optional<store::User> user = store->userByEmailKey(fields::emailKey(email));
-  if (!user) return resultOnly(r, result::Ok, kPasswordSent);
+  const std::optional<store::User> user =
+      store->userByEmailKey(fields::emailKey(r.value(QStringLiteral("EmailAddress"))));
   const std::int64_t hourAgo = now - 60 * 60;
-  const auto limitReached = [&] {
-    if (store->passwordMailsSince(user->id, hourAgo) < kPasswordMailsPerHour) return false;
-    c_.log.info(QStringLiteral("ForgotPasswordRq: no mail, the address had its %1 this hour")
-                    .arg(kPasswordMailsPerHour));
-    return true;
+  const auto limitReached = [&](std::int64_t userId) {
+    return store->passwordMailsSince(userId, hourAgo) >= kPasswordMailsPerHour;
   };
-  if (limitReached()) return resultOnly(r, result::Ok, kPasswordSent);
+  const bool limited = limitReached(user ? user->id : c_.standInUser);
+  if (user && limited)
+    c_.log.info(QStringLiteral("ForgotPasswordRq: no mail, the address had its %1 this hour").arg(kPasswordMailsPerHour));
+  const bool mails = user && !limited;
+  const std::int64_t to = mails ? user->id : c_.standInUser;
 
   // The mail is written (and synced) before the store is locked for writing.
   const QString temporary = security::temporaryPassword();
@@ -184,27 +203,29 @@ Reply SecurityOperations::forgotPassword(const Request& r) {
           "Sign in with it within 24 hours; it then becomes your password. Until then your old\r\n"
           "password still works, so if you did not ask for this you can ignore this message.\r\n")
           .arg(temporary);
-  const QString prepared =
-      c_.outbox.prepare(user->email, QStringLiteral("Your temporary Torvex password"), body);
+  const QString prepared = c_.outbox.prepare(mails ? user->email : QStringLiteral("nobody@torvex.invalid"),
+                                             QStringLiteral("Your temporary Torvex password"), body);
   if (prepared.isEmpty()) {
     c_.log.error(QStringLiteral("ForgotPasswordRq: the outbox could not be written"));
     return resultOnly(r, result::ServiceError, kServiceError);
   }
   try {
     auto tx = store->begin();
-    if (limitReached()) {  // a request at the same moment took the last one
+    if (limitReached(to) && mails) {  // a request at the same moment took the last one
       c_.outbox.discard(prepared);
       return resultOnly(r, result::Ok, kPasswordSent);
     }
-    store->setTemporaryPassword(user->id, security::temporaryPasswordHash(temporary),
-                                now + kTemporaryPasswordSeconds);
-    store->notePasswordMail(user->id, now, hourAgo);
+    store->setTemporaryPassword(to, security::temporaryPasswordHash(temporary), now + kTemporaryPasswordSeconds);
+    // The stand-in keeps its latest mail alone, so that counting its mails costs what a person's does.
+    store->notePasswordMail(to, now, mails ? hourAgo : now);
     tx.commit();
   } catch (...) {
     c_.outbox.discard(prepared);
     throw;
   }
-  if (!c_.outbox.publish(prepared)) {
+  if (!mails) {
+    c_.outbox.discard(prepared);
+  } else if (!c_.outbox.publish(prepared)) {
     c_.log.error(QStringLiteral("ForgotPasswordRq: the outbox message could not be delivered"));
   }
   return resultOnly(r, result::Ok, kPasswordSent);

@@ -4,6 +4,9 @@
 #include "Context.h"
 #include "Router.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace services {
 
 class SecurityOperations {
@@ -17,6 +20,13 @@ class SecurityOperations {
   Reply forgotPassword(const Request& r);
 
  private:
+  // The refusals a request gets before its slow work, if any. Count::No: on the I/O thread,
+  // counting nothing; Count::Yes: in the handler, which counts an attempt it lets through.
+  enum class Count { No, Yes };
+  std::optional<Reply> loginRefusal(const Request& r, std::int64_t now, Count count);
+  std::optional<Reply> registerRefusal(const Request& r, std::int64_t now, Count count);
+  std::optional<Reply> forgotPasswordRefusal(const Request& r, std::int64_t now, Count count);
+
   Context& c_;
 };
 

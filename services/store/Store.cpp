@@ -133,6 +133,19 @@ std::optional<std::int64_t> Store::insertUser(const QString& email, const QStrin
   return s->integer(0);
 }
 
+std::int64_t Store::standInUser() {
+  // No address is empty, so no request finds it, and no password hash is "!".
+  const QString key = QStringLiteral("");
+  Transaction tx(db_);
+  if (const auto id = insertUser(QStringLiteral("nobody@torvex.invalid"), key, QStringLiteral("!"), 0)) {
+    tx.commit();
+    return *id;
+  }
+  const auto user = userByEmailKey(key);
+  if (!user) throw DatabaseError("the stand-in account cannot be found", 0);
+  return user->id;
+}
+
 void Store::setTemporaryPassword(std::int64_t userId, const QString& hash, std::int64_t expires) {
   Use s(setTemp_);
   s->bind(1, userId).bind(2, hash).bind(3, expires).run();

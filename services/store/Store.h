@@ -89,6 +89,9 @@ class Store {
   void setTemporaryPassword(std::int64_t userId, const QString& hash, std::int64_t expires);
   // Sets the password and drops a pending temporary one.
   void setPassword(std::int64_t userId, const QString& hash);
+  // The account no address can name (its key is empty), made once: a forgotten-password
+  // request that sends no mail does its work on it, so that the time taken tells nothing.
+  std::int64_t standInUser();
   // Forgotten-password mails sent to the user after `since`.
   int passwordMailsSince(std::int64_t userId, std::int64_t since);
   // Notes a mail sent now, forgetting the user's mails from before `forgetBefore`.

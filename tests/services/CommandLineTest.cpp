@@ -17,14 +17,16 @@ TEST(CommandLine, HelpNamesTheOptions) {
   EXPECT_EQ(p.exitCode(), 0);
   const QString out = p.readAllStandardOutput();
   for (const char* option :
-       {"--listen", "--data-dir", "--content-dir", "--signups-per-hour", "--password-mails-per-hour", "--help"})
+       {"--listen", "--data-dir", "--content-dir", "--signups-per-hour", "--password-mails-per-hour",
+        "--sign-ins-per-hour", "--games-per-hour", "--help"})
     EXPECT_TRUE(out.contains(option)) << option;
 }
 
 TEST(CommandLine, BadArgumentsAreRefused) {
   for (const QStringList& args : {QStringList{"--listen", "nonsense"}, QStringList{"--listen", "1.2.3.4:99999"},
                                   QStringList{"--no-such-option"}, QStringList{"stray"},
-                                  QStringList{"--signups-per-hour", "0"}, QStringList{"--password-mails-per-hour", "x"}}) {
+                                  QStringList{"--signups-per-hour", "0"}, QStringList{"--password-mails-per-hour", "x"},
+                                  QStringList{"--sign-ins-per-hour", "-1"}, QStringList{"--games-per-hour", ""}}) {
     QProcess p;
     p.start(TORVEX_SERVICES_BINARY, args);
     ASSERT_TRUE(p.waitForFinished(10000));
@@ -48,21 +50,33 @@ TEST(CommandLine, ServesOnTheGivenAddressAndStopsCleanlyOnSigterm) {
   EXPECT_EQ(p.process().exitCode(), 0);
 }
 
-TEST(CommandLine, TheLimitsPerClientAddressAreOptions) {
+TEST(CommandLine, TheLimitsAreOptions) {
   QTemporaryDir dir;
-  Program p(dir.path() + "/data", {"--signups-per-hour", "1", "--password-mails-per-hour", "2"});
+  Program p(dir.path() + "/data", {"--signups-per-hour", "1", "--password-mails-per-hour", "2", "--sign-ins-per-hour",
+                                   "2", "--games-per-hour", "1"});
   ASSERT_GT(p.port(), 0) << p.output().toStdString();
+  const auto call = [&](Service service, const char* request, const Values& values) {
+    const auto [status, body] = p.post(service, envelope(service, request, values));
+    return Harness::read(service, {status, QByteArray::fromStdString(body)});
+  };
   const auto code = [&](const char* request, const char* email) {
     Values values{{"EmailAddress", email}};
-    if (QLatin1String(request) == QLatin1String("RegisterRq")) values.push_back({"Password", "secret-1"});
-    const auto [status, body] = p.post(Service::Security, envelope(Service::Security, request, values));
-    return Harness::read(Service::Security, {status, QByteArray::fromStdString(body)}).code();
+    if (QLatin1String(request) != QLatin1String("ForgotPasswordRq")) values.push_back({"Password", "secret-1"});
+    return call(Service::Security, request, values).code();
   };
   EXPECT_EQ(code("RegisterRq", "ann@example.org"), "R00");
   EXPECT_EQ(code("RegisterRq", "bob@example.org"), "R12");
   EXPECT_EQ(code("ForgotPasswordRq", "ann@example.org"), "R00");
   EXPECT_EQ(code("ForgotPasswordRq", "bob@example.org"), "R00");
   EXPECT_EQ(code("ForgotPasswordRq", "cy@example.org"), "R12");
+  EXPECT_EQ(code("LoginRq", "bob@example.org"), "R02");
+  const QString token = call(Service::Security, "LoginRq", {{"EmailAddress", "ann@example.org"}, {"Password", "secret-1"}})
+                            .text({"UserId"});
+  EXPECT_EQ(code("LoginRq", "ann@example.org"), "R12");
+  const SoapReply game = call(Service::Game, "StartNewGameRq", {{"UserId", token}});
+  EXPECT_EQ(game.code(), "R00");
+  EXPECT_EQ(call(Service::Game, "EndGameRq", {{"UserId", token}, {"GameId", game.text({"GameId"})}}).code(), "R00");
+  EXPECT_EQ(call(Service::Game, "StartNewGameRq", {{"UserId", token}}).code(), "R12");
 }
 
 TEST(CommandLine, ABusyPortIsReportedNotCrashedOn) {

@@ -566,15 +566,20 @@ TEST(HostileClients, WrongSignInsAtOnceReachThePasswordCheckNoMoreOftenThanTheLi
     c.workQueue = 64;
   });
   h.registerUser("ann@example.org", "right-password");
+  h.registerUser("bob@example.org", "right-password");
+  // The right password of the account guessed at, then of one that was not, from the address.
   const struct {
     const char* what;
     int from;
     bool oneAccount;
     int limit;
+    QString right;
     QString locked;
   } bursts[] = {
-      {"one account", 2, true, 5, "Too many failed sign-ins to this account. Please wait 15 minutes and try again."},
-      {"one address", 3, false, 30, "Too many failed sign-ins from this address. Please wait 15 minutes and try again."},
+      {"one account", 2, true, 5, "ann@example.org",
+       "Too many failed sign-ins to this account. Please wait 15 minutes and try again."},
+      {"one address", 3, false, 30, "bob@example.org",
+       "Too many failed sign-ins from this address. Please wait 15 minutes and try again."},
   };
   for (const auto& b : bursts) {
     const auto hashesBefore = h.server().passwords().computations();
@@ -595,8 +600,7 @@ TEST(HostileClients, WrongSignInsAtOnceReachThePasswordCheckNoMoreOftenThanTheLi
     }
     // The right password in the same burst, once the guesses are out.
     while (sent < 40) std::this_thread::yield();
-    const SoapReply right =
-        postFrom(h.port(), b.from, Service::Security, loginBody("ann@example.org", "right-password"));
+    const SoapReply right = postFrom(h.port(), b.from, Service::Security, loginBody(b.right, "right-password"));
     for (std::thread& g : guesses) g.join();
     EXPECT_EQ(codes.count("R02"), b.limit) << b.what;
     EXPECT_EQ(codes.count("R12"), 40 - b.limit) << b.what;
@@ -617,19 +621,23 @@ TEST(HostileClients, OneClientAddressMakesSoManyAccountsAndPasswordRequestsAnHou
     c.passwordMailsPerHour = services::kPasswordRequestsPerHour;
   });
   const auto signUp = [&](int i) { return h.registerUser(QString("u%1@example.org").arg(i), "secret-1"); };
-  for (int i = 0; i < 20; ++i) {
-    ASSERT_EQ(signUp(i).code(), "R00") << i;
-    if (i == 10) {
-      ASSERT_EQ(signUp(0).code(), "R03");  // only accounts made count
-    }
+  // Ten accounts made, then ten probes of who has an account: R03 counts as much as R00, and
+  // past the limit a taken address gets the same R12 as a free one.
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(signUp(i % 10).code(), i < 10 ? "R00" : "R03") << i;
+  for (const int i : {0, 20}) {
+    const SoapReply tooMany = signUp(i);
+    EXPECT_EQ(tooMany.code(), "R12") << i;
+    EXPECT_EQ(tooMany.message(), "Too many new accounts from this address. Please try again later.") << i;
   }
-  const SoapReply tooMany = signUp(20);
-  EXPECT_EQ(tooMany.code(), "R12");
-  EXPECT_EQ(tooMany.message(), "Too many new accounts from this address. Please try again later.");
   EXPECT_EQ(h.login("u20@example.org", "secret-1").code(), "R02");
-  const QByteArray fromElsewhere =
-      envelope(Service::Security, "RegisterRq", {{"EmailAddress", "u20@example.org"}, {"Password", "secret-1"}});
-  EXPECT_EQ(postFrom(h.port(), 2, Service::Security, fromElsewhere).code(), "R00");
+  const auto fromElsewhere = [&](int i) {
+    return postFrom(h.port(), 2, Service::Security,
+                    envelope(Service::Security, "RegisterRq",
+                             {{"EmailAddress", QString("u%1@example.org").arg(i)}, {"Password", "secret-1"}}))
+        .code();
+  };
+  EXPECT_EQ(fromElsewhere(0), "R03");
+  EXPECT_EQ(fromElsewhere(20), "R00");
 
   // Forgotten passwords, for addresses registered or not: the same count, the same refusal.
   const auto outbox = [&] { return QDir(h.dataDir() + "/outbox").entryList({"*.eml"}, QDir::Files).size(); };
@@ -646,6 +654,105 @@ TEST(HostileClients, OneClientAddressMakesSoManyAccountsAndPasswordRequestsAnHou
   h.now += 60 * 60;
   EXPECT_EQ(signUp(21).code(), "R00");
   EXPECT_EQ(h.forgotPassword("u2@example.org").code(), "R00");
+}
+
+// One request on a kept-alive connection, and its reply.
+SoapReply exchange(RawClient& c, Service service, const QByteArray& body) {
+  c.clearReceived();
+  if (!c.send(httpPost(service, body)) || !c.readUntil("</S:Envelope>", 30s)) return {};
+  const std::string& got = c.received();
+  const std::size_t at = got.find("\r\n\r\n");
+  if (at == std::string::npos) return {};
+  return Harness::read(service, {std::atoi(c.status().c_str()), QByteArray::fromStdString(got.substr(at + 4))});
+}
+
+// Right passwords in bulk from one address fill the hashing workers as wrong ones would: every
+// sign-in that reaches the check is charged to its address, and past the limit refused unhashed
+// before it waits for a worker.
+TEST(HostileClients, RightPasswordsInBulkFromOneAddressLeaveTheWorkersToEveryoneElse) {
+  constexpr int kLimit = 12;
+  Harness h({}, kDefaultContent, [](services::Config& c) {
+    c.passwordCost = services::security::PasswordCost::standard();  // a hash takes its real time
+    c.workers = 2;  // room for 16 waiting, fewer than the flood's connections
+    c.signInsPerHour = kLimit;
+  });
+  h.registerUser("mallory@example.org", "right-password");
+  h.registerUser("ann@example.org", "right-password");
+  const auto hashesBefore = h.server().passwords().computations();
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> spent{0};
+  std::mutex mutex;
+  QStringList attacker;  // what the flood got: codes, R12 with its message, or the fault
+  std::vector<std::thread> attackers;
+  for (int i = 0; i < 64; ++i) {
+    attackers.emplace_back([&] {
+      RawClient c(h.port(), 2);
+      while (!stop) {
+        const SoapReply r = exchange(c, Service::Security, loginBody("mallory@example.org", "right-password"));
+        QString got = r.code() == "R12" ? r.message() : r.code();
+        if (got.isEmpty()) got = r.raw.contains("busy") ? "busy" : "no reply: " + r.raw;
+        spent += got == "Too many sign-ins from this address. Please try again later.";
+        std::lock_guard lock(mutex);
+        attacker.append(got);
+        if (got.startsWith("no reply")) return;
+      }
+    });
+  }
+  // Once the flood is past its limit, another client signs in while it goes on.
+  for (const auto end = std::chrono::steady_clock::now() + 20s; spent < 64 * 4 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_GE(spent, 64 * 4);
+  QStringList codes;
+  for (int i = 0; i < kLimit - 2; ++i) {
+    const SoapReply r = postFrom(h.port(), 3, Service::Security, loginBody("ann@example.org", "right-password"));
+    codes.append(r.code().isEmpty() ? QString::fromUtf8(r.raw) : r.code());
+  }
+  stop = true;
+  for (std::thread& t : attackers) t.join();
+  EXPECT_EQ(codes.join(' ').toStdString(), QStringList(kLimit - 2, "R00").join(' ').toStdString());
+  // Right passwords at the same moment look like guesses to the account's throttle, so some of
+  // the flood was refused as such; but every one that was checked is one of the limit.
+  EXPECT_EQ(attacker.count("R00"), kLimit);
+  EXPECT_EQ(attacker.count("R00") + attacker.count("busy") +
+                attacker.count("Too many sign-ins from this address. Please try again later.") +
+                attacker.count("Too many failed sign-ins to this account. Please wait 15 minutes and try again."),
+            attacker.size());
+  EXPECT_EQ(h.server().passwords().computations() - hashesBefore, std::uint64_t(2 * kLimit - 2));
+
+  // A sign-in that works still forgets the account's failures.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(postFrom(h.port(), 4, Service::Security, loginBody("ann@example.org", "wrong-guess")).code(), "R02");
+    EXPECT_EQ(postFrom(h.port(), 4, Service::Security, loginBody("ann@example.org", "right-password")).code(), "R00");
+  }
+}
+
+// Each game is rows in the store for good: an account starts so many an hour, and its flood
+// past that takes nothing from other accounts.
+TEST(HostileClients, OneAccountStartsSoManyGamesAnHour) {
+  Harness h({}, kDefaultContent, [](services::Config& c) { c.gamesPerHour = 5; });
+  const QString mallory = h.signedInUser("mallory@example.org");
+  const QString ann = h.signedInUser("ann@example.org");
+  const auto games = [&] {
+    services::store::Connection db(h.dataDir() + "/torvex-services.sqlite3");
+    auto s = db.prepare("SELECT count(*) FROM games");
+    return s.step() ? int(s.integer(0)) : -1;
+  };
+  QStringList codes;
+  for (int i = 0; i < 50; ++i) {
+    const SoapReply started = h.startNewGame(mallory);
+    codes.append(started.code());
+    if (started.code() == "R12")
+      EXPECT_EQ(started.message(), "Too many new games for this account. Please try again later.");
+    if (i == 2) EXPECT_EQ(h.startNewGame(mallory).code(), "R10");  // one in progress: none started, none counted
+    EXPECT_EQ(h.endGame(mallory, started.text({"GameId"})).code(), started.code() == "R00" ? "R00" : "R06");
+  }
+  EXPECT_EQ(codes.join(' ').toStdString(), (QStringList(5, "R00") + QStringList(45, "R12")).join(' ').toStdString());
+  EXPECT_EQ(games(), 5);
+  EXPECT_EQ(h.startNewGame(ann).code(), "R00");  // the limit is the account's
+  h.now += 60 * 60;
+  EXPECT_EQ(h.startNewGame(mallory).code(), "R00");
 }
 
 }  // namespace

@@ -165,6 +165,16 @@ TEST_F(ForgottenPassword, AtMostThreeMailsAnHourToAnAddressAndTheReplyNeverTells
   EXPECT_EQ(outbox().size(), 4);
 }
 
+// Without a mail the same work is done on an account of no one's, and the mail thrown away.
+TEST_F(ForgottenPassword, WithoutAMailNothingIsLeftBehindAndNoAddressIsTaken) {
+  for (const char* email : {"nobody@example.org", "nobody@torvex.invalid"}) EXPECT_EQ(h.forgotPassword(email).code(), "R00");
+  EXPECT_EQ(QDir(h.dataDir() + "/outbox").entryList(QDir::Files), QStringList());
+  EXPECT_EQ(h.registerUser("nobody@torvex.invalid", "secret-1").code(), "R00");
+  EXPECT_EQ(h.login("nobody@torvex.invalid", "secret-1").code(), "R00");
+  EXPECT_EQ(h.forgotPassword("nobody@torvex.invalid").code(), "R00");
+  EXPECT_EQ(outbox().size(), 1);
+}
+
 TEST_F(SecurityService, NoPasswordOrTokenReachesTheLog) {
   const QString password = "very-secret-words";
   h.registerUser("hal@example.org", password);

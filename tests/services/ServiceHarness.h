@@ -79,8 +79,8 @@ class Harness {
     config.dataDir = dataDir;
     config.contentDir = contentDir;
     config.passwordCost = services::security::PasswordCost::minimal();
-    // Tests make many accounts from one address; the tests of these limits set them back.
-    config.signupsPerHour = config.passwordMailsPerHour = 100000;
+    // Tests make many accounts and sign-ins from one address; the tests of these limits set them back.
+    config.signupsPerHour = config.passwordMailsPerHour = config.signInsPerHour = 100000;
     config.clock = [this] { return now.load(); };
     config.logSink = [this](const QString& line) {
       std::lock_guard lock(logMutex_);
@@ -321,6 +321,8 @@ class RawClient {
   // "400" for a reply that starts "HTTP/1.1 400 Bad Request".
   std::string status() const { return received_.size() >= 12 ? received_.substr(9, 3) : std::string(); }
   const std::string& received() const { return received_; }
+  // Forgets what has arrived, for the next reply on a kept-alive connection.
+  void clearReceived() { received_.clear(); }
   int fd() const { return fd_; }
 
  private:
