@@ -146,12 +146,16 @@ void Services::dispatch(soap::Service service, std::string_view body, const std:
   if (route.gate) {
     if (const std::optional<Reply> refused = route.gate(*read.request)) return respond(sent(*read.request, *refused));
   }
-  auto job = [this, request = std::move(*read.request), respond]() { respond(answer(request)); };
+  auto job = [this, request = std::move(*read.request), respond]() {
+    std::function<void()> afterReply;
+    respond(answer(request, &afterReply));
+    if (afterReply) afterReply();
+  };
   if (!workers_->trySubmit(std::move(job)))
     respond(fault(QStringLiteral("The server is busy. Please try again."), false));
 }
 
-HttpReply Services::answer(const Request& request) {
+HttpReply Services::answer(const Request& request, std::function<void()>* afterReply) {
   Reply reply;
   try {
     reply = parts_->router.find(request.service, request.name).handler(request);
@@ -160,6 +164,11 @@ HttpReply Services::answer(const Request& request) {
     log_.error(request.name + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
     reply = resultOnly(request, result::ServiceError,
                        QStringLiteral("The service could not complete the request. Please try again."));
+  }
+  if (afterReply) {
+    *afterReply = std::move(reply.afterReply);
+  } else if (reply.afterReply) {
+    reply.afterReply();
   }
   return sent(request, reply);
 }

@@ -84,7 +84,8 @@ class Services {
   // An I/O thread's request: read here, then answered here or on the worker pool.
   void dispatch(soap::Service service, std::string_view body, const std::string& client,
                 HttpServer::Respond respond);
-  HttpReply answer(const Request& request);
+  // `afterReply`: takes the reply's work that may come after it; null: that work is done here.
+  HttpReply answer(const Request& request, std::function<void()>* afterReply = nullptr);
   // The HTTP reply of an answered request; the log has its code unless it is R00.
   HttpReply sent(const Request& request, const Reply& reply);
   void openDataDir();

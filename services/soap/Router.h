@@ -17,6 +17,8 @@ namespace services {
 struct Reply {
   QByteArray body;
   QString code;
+  // Work the reply need not wait for: run once the reply is handed to the connection.
+  std::function<void()> afterReply;
 };
 
 class Router {

@@ -223,12 +223,16 @@ Reply SecurityOperations::forgotPassword(const Request& r) {
     c_.outbox.discard(prepared);
     throw;
   }
+  Reply reply = resultOnly(r, result::Ok, kPasswordSent);
   if (!mails) {
-    c_.outbox.discard(prepared);
+    // Renamed as a mail is delivered, and deleted once the reply has gone: deleting a file just
+    // synced to disk takes several times as long as renaming it.
+    const QString aside = c_.outbox.setAside(prepared);
+    reply.afterReply = [this, gone = aside.isEmpty() ? prepared : aside] { c_.outbox.discard(gone); };
   } else if (!c_.outbox.publish(prepared)) {
     c_.log.error(QStringLiteral("ForgotPasswordRq: the outbox message could not be delivered"));
   }
-  return resultOnly(r, result::Ok, kPasswordSent);
+  return reply;
 }
 
 }  // namespace services

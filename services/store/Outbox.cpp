@@ -61,6 +61,12 @@ bool Outbox::publish(const QString& preparedPath) {
   return QFile::rename(preparedPath, preparedPath.left(preparedPath.size() - kPending.size()));
 }
 
+QString Outbox::setAside(const QString& preparedPath) {
+  if (!preparedPath.endsWith(kPending)) return QString();
+  const QString aside = preparedPath.left(preparedPath.size() - kPending.size()) + QStringLiteral(".discarded");
+  return QFile::rename(preparedPath, aside) ? aside : QString();
+}
+
 void Outbox::discard(const QString& preparedPath) {
   if (!preparedPath.isEmpty()) QFile::remove(preparedPath);
 }

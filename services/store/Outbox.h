@@ -18,6 +18,9 @@ class Outbox {
   // message is only delivered by publish(), so a request that fails later leaves no mail.
   QString prepare(const QString& to, const QString& subject, const QString& body);
   bool publish(const QString& preparedPath);
+  // Renames the message as publish() does, but to a name that is no mail; returns the new path
+  // for discard(), or "" on failure.
+  QString setAside(const QString& preparedPath);
   void discard(const QString& preparedPath);
 
   const QString& directory() const { return dir_; }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <thread>
+
 namespace svc {
 namespace {
 
@@ -168,7 +170,10 @@ TEST_F(ForgottenPassword, AtMostThreeMailsAnHourToAnAddressAndTheReplyNeverTells
 // Without a mail the same work is done on an account of no one's, and the mail thrown away.
 TEST_F(ForgottenPassword, WithoutAMailNothingIsLeftBehindAndNoAddressIsTaken) {
   for (const char* email : {"nobody@example.org", "nobody@torvex.invalid"}) EXPECT_EQ(h.forgotPassword(email).code(), "R00");
-  EXPECT_EQ(QDir(h.dataDir() + "/outbox").entryList(QDir::Files), QStringList());
+  // Deleted once the reply has gone.
+  const auto left = [&] { return QDir(h.dataDir() + "/outbox").entryList(QDir::Files); };
+  for (int i = 0; i < 100 && !left().isEmpty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(left(), QStringList());
   EXPECT_EQ(h.registerUser("nobody@torvex.invalid", "secret-1").code(), "R00");
   EXPECT_EQ(h.login("nobody@torvex.invalid", "secret-1").code(), "R00");
   EXPECT_EQ(h.forgotPassword("nobody@torvex.invalid").code(), "R00");
