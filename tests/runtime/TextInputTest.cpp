@@ -122,6 +122,7 @@ void put(rt::TextInput& input, Way way, const QString& text) {
 // there is: what fits is kept, and nothing is added to a text already at the limit.
 TEST(TextInputTest, LimitsHoldForEveryWayAPersonPutsTextIn) {
   const QString prompt = QStringLiteral("Please Select a Coin");
+  const QString taken = QStringLiteral("Player name already exists");
   const QString pair = QStringLiteral("\U0001F600");  // one character, two UTF-16 units
   // Noncharacters and halves of pairs: what no keyboard gives and no XML request carries.
   const QString notText = QStringLiteral("A") + QChar(0xFFFF) + QChar(0xDC00) + QChar(u'n') + QChar(0xFFFE) +
@@ -149,6 +150,12 @@ TEST(TextInputTest, LimitsHoldForEveryWayAPersonPutsTextIn) {
       {"pair kept whole", "An", -1, 0, pair + pair, "An" + pair},
       {"restriction", "", -1, 0, "ab1C!d", "abd", 0, "a-z"},
       {"restriction and limit", "", -1, 0, "a1b2c3d4e5f6", "abcde", 5, "^0-9"},
+      // What replaces a selection is the person's, even where it starts as the selection does.
+      {"prompt replaced by what starts like it", prompt, 0, int(prompt.size()), "Please Selma", "Pleas"},
+      {"message replaced by what starts like it", taken, 0, int(taken.size()), "Player2", "Playe"},
+      {"part of a prompt replaced", prompt, 7, 13, "S", "Please "},
+      {"game's capital put over itself", "Ann", 0, 3, "Ab", "b", 0, "a-z"},
+      {"half a pair put over the pair", pair, 0, 2, QString(pair.front()) + "x", "x"},
   };
   const bool selection = QGuiApplication::clipboard()->supportsSelection();
   for (const Case& c : cases) {
@@ -167,6 +174,37 @@ TEST(TextInputTest, LimitsHoldForEveryWayAPersonPutsTextIn) {
       put(input, way, c.put);
       EXPECT_EQ(input.text().toStdString(), c.expected.toStdString()) << c.what << ", " << nameOf(way);
     }
+  }
+}
+
+// An input method may replace text before the cursor with its commit: the commit is judged
+// whole, however much of it matches what it replaces.
+TEST(TextInputTest, InputMethodReplacementsAreJudgedWhole) {
+  const QString prompt = QStringLiteral("Please Select a Coin");
+  struct Case {
+    const char* what;
+    QString written;   // by the game, the cursor at its end
+    int replaceFrom;   // from the cursor
+    int replaceLength;
+    QString commit;
+    QString expected;
+    int maxChars = 5;
+    QString restrict = {};
+  };
+  const Case cases[] = {
+      {"a word put right within the limit", "Anni", -2, 2, "nie", "Annie"},
+      {"prompt replaced by what starts like it", prompt, -20, 20, "Please Selma", "Pleas"},
+      {"game's capital put over itself", "Ann", -3, 3, "Anna", "nna", 0, "a-z"},
+  };
+  for (const Case& c : cases) {
+    rt::TextInput input;
+    input.setMaxChars(c.maxChars);
+    input.setRestrict(c.restrict);
+    input.setText(c.written);
+    QInputMethodEvent commit;
+    commit.setCommitString(c.commit, c.replaceFrom, c.replaceLength);
+    QCoreApplication::sendEvent(input.editor(), &commit);
+    EXPECT_EQ(input.text().toStdString(), c.expected.toStdString()) << c.what;
   }
 }
 
