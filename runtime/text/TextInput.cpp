@@ -23,6 +23,12 @@ qsizetype commonPrefix(QStringView a, QStringView b) {
   return n;
 }
 
+qsizetype commonSuffix(QStringView a, QStringView b) {
+  qsizetype n = 0;
+  while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n]) ++n;
+  return n;
+}
+
 // Whether `after` is `before` with one stretch taken out.
 bool onlyRemoves(QStringView before, QStringView after) {
   if (after.size() >= before.size()) return false;
@@ -30,10 +36,22 @@ bool onlyRemoves(QStringView before, QStringView after) {
   return after.sliced(head) == before.last(after.size() - head);
 }
 
+// The stretch of `after` that differs from `before`, in whole characters.
+QStringView differing(QStringView before, QStringView after) {
+  const qsizetype head0 = commonPrefix(before, after);
+  const qsizetype tail = commonSuffix(before.sliced(head0), after.sliced(head0));
+  qsizetype head = head0;
+  qsizetype end = after.size() - tail;
+  if (head > 0 && head < after.size() && after[head - 1].isHighSurrogate() && after[head].isLowSurrogate()) --head;
+  if (end > head && end < after.size() && after[end - 1].isHighSurrogate() && after[end].isLowSurrogate()) ++end;
+  return after.sliced(head, end - head);
+}
+
 // Holds every change a person makes (typing, pasting, drops, input methods) against the text
 // shown before it: what they put in is judged whole, and only the characters they may put in
 // stay, cut to the room the limit leaves. Text the game sets is taken whole, as on the
-// platform, so a longer prompt can be shortened but not lengthened.
+// platform, so a longer prompt can be shortened but not lengthened. Undo and redo bring back
+// only what a person could put in; else the text stays as shown.
 class InputRule : public QValidator {
  public:
   explicit InputRule(QLineEdit* edit) : QValidator(edit), edit_(edit) {
@@ -69,6 +87,13 @@ class InputRule : public QValidator {
     if (text == before) return Acceptable;
     // Qt clears the undo history as it sets a text: this is the game's own.
     if (!edit_->isUndoAvailable() && !edit_->isRedoAvailable()) return Acceptable;
+    if (edit_->isRedoAvailable()) {
+      // An undo (a person's edit leaves nothing to redo).
+      const QStringView back = differing(before, text);
+      if (onlyRemoves(before, text) || (fits(text.size()) && admitted(back) == back)) return Acceptable;
+      return keepShown(text, pos);
+    }
+    // A person's edit, or the last redo.
     if (commit && text.size() >= commit->size()) return judge(text, pos, -1, 0, *commit);
     if (const auto put = putOverSelection(text))
       return judge(text, pos, put->at, put->replaced, text.mid(put->at, put->size));
@@ -164,6 +189,12 @@ class Editor : public QLineEdit {
   Q_OBJECT
  public:
   Editor() : rule_(new InputRule(this)) { setValidator(rule_); }
+
+ public slots:
+  // The standard context menu connects its Paste to "paste()" by name, so it comes here.
+  void paste() {
+    byPerson([this] { QLineEdit::paste(); });
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
