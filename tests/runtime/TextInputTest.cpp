@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -122,6 +123,7 @@ void put(rt::TextInput& input, Way way, const QString& text) {
 // there is: what fits is kept, and nothing is added to a text already at the limit.
 TEST(TextInputTest, LimitsHoldForEveryWayAPersonPutsTextIn) {
   const QString prompt = QStringLiteral("Please Select a Coin");
+  const QString taken = QStringLiteral("Player name already exists");
   const QString pair = QStringLiteral("\U0001F600");  // one character, two UTF-16 units
   // Noncharacters and halves of pairs: what no keyboard gives and no XML request carries.
   const QString notText = QStringLiteral("A") + QChar(0xFFFF) + QChar(0xDC00) + QChar(u'n') + QChar(0xFFFE) +
@@ -149,6 +151,12 @@ TEST(TextInputTest, LimitsHoldForEveryWayAPersonPutsTextIn) {
       {"pair kept whole", "An", -1, 0, pair + pair, "An" + pair},
       {"restriction", "", -1, 0, "ab1C!d", "abd", 0, "a-z"},
       {"restriction and limit", "", -1, 0, "a1b2c3d4e5f6", "abcde", 5, "^0-9"},
+      // What replaces a selection is the person's, even where it starts as the selection does.
+      {"prompt replaced by what starts like it", prompt, 0, int(prompt.size()), "Please Selma", "Pleas"},
+      {"message replaced by what starts like it", taken, 0, int(taken.size()), "Player2", "Playe"},
+      {"part of a prompt replaced", prompt, 7, 13, "S", "Please "},
+      {"game's capital put over itself", "Ann", 0, 3, "Ab", "b", 0, "a-z"},
+      {"half a pair put over the pair", pair, 0, 2, QString(pair.front()) + "x", "x"},
   };
   const bool selection = QGuiApplication::clipboard()->supportsSelection();
   for (const Case& c : cases) {
@@ -166,6 +174,112 @@ TEST(TextInputTest, LimitsHoldForEveryWayAPersonPutsTextIn) {
       else key(input.editor(), Qt::Key_End);
       put(input, way, c.put);
       EXPECT_EQ(input.text().toStdString(), c.expected.toStdString()) << c.what << ", " << nameOf(way);
+    }
+  }
+}
+
+// An input method may replace text before the cursor with its commit: the commit is judged
+// whole, however much of it matches what it replaces.
+TEST(TextInputTest, InputMethodReplacementsAreJudgedWhole) {
+  const QString prompt = QStringLiteral("Please Select a Coin");
+  struct Case {
+    const char* what;
+    QString written;   // by the game, the cursor at its end
+    int replaceFrom;   // from the cursor
+    int replaceLength;
+    QString commit;
+    QString expected;
+    int maxChars = 5;
+    QString restrict = {};
+  };
+  const Case cases[] = {
+      {"a word put right within the limit", "Anni", -2, 2, "nie", "Annie"},
+      {"prompt replaced by what starts like it", prompt, -20, 20, "Please Selma", "Pleas"},
+      {"game's capital put over itself", "Ann", -3, 3, "Anna", "nna", 0, "a-z"},
+  };
+  for (const Case& c : cases) {
+    rt::TextInput input;
+    input.setMaxChars(c.maxChars);
+    input.setRestrict(c.restrict);
+    input.setText(c.written);
+    QInputMethodEvent commit;
+    commit.setCommitString(c.commit, c.replaceFrom, c.replaceLength);
+    QCoreApplication::sendEvent(input.editor(), &commit);
+    EXPECT_EQ(input.text().toStdString(), c.expected.toStdString()) << c.what;
+  }
+}
+
+// Triggers the standard context menu's action whose label starts with `name`.
+void fromMenu(QLineEdit* e, QLatin1String name) {
+  std::unique_ptr<QMenu> menu(e->createStandardContextMenu());
+  for (QAction* a : menu->actions())
+    if (QString(a->text()).remove(QLatin1Char('&')).startsWith(name)) a->trigger();
+}
+
+// Undo goes back to what was shown before an edit, cut or not, and redo forward again; neither
+// brings back what a person could not put in (a prompt over the limit, a character the
+// restriction leaves out), and the text then stays as it is.
+TEST(TextInputTest, UndoAndRedoGoBetweenTextsShown) {
+  const QString prompt = QStringLiteral("Please Select a Coin");
+  struct Case {
+    const char* what;
+    QString written;  // by the game
+    std::function<void(rt::TextInput&)> edit;
+    QString edited, undone, redone;
+    QString restrict = {};
+  };
+  const auto putting = [](Way way, const QString& text, int from = -1, int length = 0) {
+    return [=](rt::TextInput& input) {
+      if (from >= 0) input.editor()->setSelection(from, length);
+      put(input, way, text);
+    };
+  };
+  const auto pressing = [](int from, int length, int k) {
+    return [=](rt::TextInput& input) {
+      input.editor()->setSelection(from, length);
+      key(input.editor(), k);
+    };
+  };
+  const Case cases[] = {
+      {"typing", "", putting(Way::Typing, "Ann"), "Ann", "", "Ann"},
+      {"typing past the limit", "Ann", putting(Way::Typing, "abcdefg"), "Annab", "Ann", "Annab"},
+      {"Ctrl+V cut to fit", "Ann", putting(Way::CtrlV, "abcdefg"), "Annab", "Ann", "Annab"},
+      {"Ctrl+V cut over a selection", "Annie", putting(Way::CtrlV, "xyzw", 1, 2), "Axyie", "Annie", "Axyie"},
+      {"context-menu paste cut to fit", "Ann", putting(Way::ContextMenu, "abcdefg"), "Annab", "Ann", "Annab"},
+      {"drop cut to fit", "Ann", putting(Way::Drop, "abcdefg"), "Annab", "Ann", "Annab"},
+      {"input method commit cut to fit", "Ann", putting(Way::InputMethod, "abcdefg"), "Annab", "Ann", "Annab"},
+      {"selected prompt deleted", prompt, pressing(0, int(prompt.size()), Qt::Key_Delete), "", "", ""},
+      {"prompt shortened", prompt, pressing(20, 0, Qt::Key_Backspace), "Please Select a Coi", "Please Select a Coi",
+       "Please Select a Coi"},
+      {"prompt replaced by what starts like it", prompt, putting(Way::CtrlV, "Please Selma", 0, int(prompt.size())),
+       "Pleas", "Pleas", "Pleas"},
+      {"game's capital replaced", "Ann", putting(Way::Typing, "b", 0, 3), "b", "b", "b", "a-z"},
+  };
+  struct By {
+    const char* name;
+    std::function<void(QLineEdit*)> undo, redo;
+  };
+  const By bys[] = {
+      {"Ctrl+Z, Ctrl+Shift+Z", [](QLineEdit* e) { key(e, Qt::Key_Z, Qt::ControlModifier); },
+       [](QLineEdit* e) { key(e, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+      {"Ctrl+Z, Ctrl+Y", [](QLineEdit* e) { key(e, Qt::Key_Z, Qt::ControlModifier); },
+       [](QLineEdit* e) { key(e, Qt::Key_Y, Qt::ControlModifier); }},
+      {"context menu", [](QLineEdit* e) { fromMenu(e, QLatin1String("Undo")); },
+       [](QLineEdit* e) { fromMenu(e, QLatin1String("Redo")); }},
+  };
+  for (const Case& c : cases) {
+    for (const By& by : bys) {
+      rt::TextInput input;
+      input.setMaxChars(c.restrict.isEmpty() ? 5 : 0);
+      input.setRestrict(c.restrict);
+      input.setText(c.written);
+      c.edit(input);
+      EXPECT_EQ(input.text().toStdString(), c.edited.toStdString()) << c.what;
+      if (input.text() != c.edited) continue;
+      by.undo(input.editor());
+      EXPECT_EQ(input.text().toStdString(), c.undone.toStdString()) << c.what << ", undone by " << by.name;
+      by.redo(input.editor());
+      EXPECT_EQ(input.text().toStdString(), c.redone.toStdString()) << c.what << ", redone by " << by.name;
     }
   }
 }
