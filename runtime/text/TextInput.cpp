@@ -210,29 +210,34 @@ class Editor : public QLineEdit {
   }
   void inputMethodEvent(QInputMethodEvent* e) override {
     // What it commits is known, though not always where: it may replace text by the cursor.
-    rule_->commit = e->commitString();
-    rule_->canRetry = true;
-    QLineEdit::inputMethodEvent(e);
-    rule_->canRetry = false;
-    rule_->commit.reset();
-    const auto again = std::exchange(rule_->retry, std::nullopt);
+    const auto again = refusedCut([&] { committing(e->commitString(), e); });
     if (!again) return;
     // Qt takes no empty commit for input, so the selection the edit replaced goes here.
     if (again->kept.isEmpty() && hasSelectedText()) del();
     QInputMethodEvent cut(e->preeditString(), e->attributes());
     cut.setCommitString(again->kept, e->replacementStart(), e->replacementLength());
-    rule_->commit = again->kept;
-    QLineEdit::inputMethodEvent(&cut);
-    rule_->commit.reset();
+    committing(again->kept, &cut);
   }
 
  private:
+  void committing(const QString& commit, QInputMethodEvent* e) {
+    rule_->commit = commit;
+    QLineEdit::inputMethodEvent(e);
+    rule_->commit.reset();
+  }
+
+  // Runs an edit that the rule may refuse for being cut; then what it would have kept.
   template <class Edit>
-  void byPerson(Edit edit) {
+  std::optional<InputRule::Retry> refusedCut(Edit edit) {
     rule_->canRetry = true;
     edit();
     rule_->canRetry = false;
-    const auto again = std::exchange(rule_->retry, std::nullopt);
+    return std::exchange(rule_->retry, std::nullopt);
+  }
+
+  template <class Edit>
+  void byPerson(Edit edit) {
+    const auto again = refusedCut(edit);
     if (!again) return;
     // The refused edit is undone, selection and all; put the cut text where it went.
     if (again->replaced > 0) {

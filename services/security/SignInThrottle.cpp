@@ -10,17 +10,22 @@ SignInThrottle::SignInThrottle(int checksPerHour, std::size_t capacity)
 SignInThrottle::Verdict SignInThrottle::admit(const QString& account, const QString& address,
                                               std::int64_t now) {
   std::lock_guard lock(mutex_);
-  if (addresses_.full(address, now)) return Verdict::AddressLocked;
-  if (checks_.full(address, now)) return Verdict::AddressSpent;
-  if (!accounts_.admit(account, now)) return Verdict::AccountLocked;
+  const Verdict v = verdict(account, address, now);
+  if (v != Verdict::Open) return v;
+  accounts_.admit(account, now);
   addresses_.admit(address, now);
   checks_.admit(address, now);
-  return Verdict::Open;
+  return v;
 }
 
 SignInThrottle::Verdict SignInThrottle::peek(const QString& account, const QString& address,
                                              std::int64_t now) {
   std::lock_guard lock(mutex_);
+  return verdict(account, address, now);
+}
+
+SignInThrottle::Verdict SignInThrottle::verdict(const QString& account, const QString& address,
+                                                std::int64_t now) {
   if (addresses_.full(address, now)) return Verdict::AddressLocked;
   if (checks_.full(address, now)) return Verdict::AddressSpent;
   if (accounts_.full(account, now)) return Verdict::AccountLocked;

@@ -46,6 +46,8 @@ class SignInThrottle {
   void succeeded(const QString& account, const QString& address, std::int64_t at);
 
  private:
+  Verdict verdict(const QString& account, const QString& address, std::int64_t now);  // mutex_ held
+
   std::mutex mutex_;  // every table counts an attempt, or none
   WindowCounts accounts_, addresses_, checks_;
 };

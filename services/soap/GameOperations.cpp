@@ -263,7 +263,7 @@ Reply GameOperations::startGameSession(const Request& r) {
   return finish(w, result::Ok, QStringLiteral("The questions are ready."));
 }
 
-Reply GameOperations::getBoard(const Request&) { return {board_, QLatin1String(result::Ok)}; }
+Reply GameOperations::getBoard(const Request&) { return {board_, QLatin1String(result::Ok), {}}; }
 
 Reply GameOperations::getQuestion(const Request& r) {
   const auto id = fields::wholeNumber(r.value(QStringLiteral("QuestionId")), 1, kMaxId);
@@ -271,7 +271,7 @@ Reply GameOperations::getQuestion(const Request& r) {
   {
     std::shared_lock lock(questionsMutex_);
     if (const auto it = questions_.constFind(*id); it != questions_.constEnd())
-      return {*it, QLatin1String(result::Ok)};
+      return {*it, QLatin1String(result::Ok), {}};
   }
   const std::optional<store::QuestionSet> set = c_.stores.acquire()->questionSet(*id);
   if (!set) return resultOnly(r, result::UnknownQuestion, kUnknownQuestion);

@@ -10,7 +10,7 @@ QString replyName(const QString& requestName) {
 
 Reply finish(soap::ReplyWriter& w, const char* code, const QString& message) {
   w.resultSet(QLatin1String(code), message);
-  return {w.finish(), QLatin1String(code)};
+  return {w.finish(), QLatin1String(code), {}};
 }
 
 Reply resultOnly(const Request& r, const char* code, const QString& message) {

@@ -203,7 +203,7 @@ Reply SecurityOperations::forgotPassword(const Request& r) {
           "Sign in with it within 24 hours; it then becomes your password. Until then your old\r\n"
           "password still works, so if you did not ask for this you can ignore this message.\r\n")
           .arg(temporary);
-  const QString prepared = c_.outbox.prepare(mails ? user->email : QStringLiteral("nobody@torvex.invalid"),
+  const QString prepared = c_.outbox.prepare(mails ? user->email : QString::fromLatin1(store::Store::kStandInEmail),
                                              QStringLiteral("Your temporary Torvex password"), body);
   if (prepared.isEmpty()) {
     c_.log.error(QStringLiteral("ForgotPasswordRq: the outbox could not be written"));

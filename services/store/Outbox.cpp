@@ -23,6 +23,13 @@ QString headerValue(QString v) {
   v.replace(QLatin1Char('\n'), QLatin1Char(' '));
   return v;
 }
+
+// The prepared message renamed to its name with `suffix` for ".pending"; "" on failure.
+QString renamed(const QString& preparedPath, const QString& suffix) {
+  if (!preparedPath.endsWith(kPending)) return QString();
+  const QString to = preparedPath.left(preparedPath.size() - kPending.size()) + suffix;
+  return QFile::rename(preparedPath, to) ? to : QString();
+}
 }  // namespace
 
 bool makePrivateDirectories(const QString& path) {
@@ -56,16 +63,9 @@ QString Outbox::prepare(const QString& to, const QString& subject, const QString
   return path;
 }
 
-bool Outbox::publish(const QString& preparedPath) {
-  if (!preparedPath.endsWith(kPending)) return false;
-  return QFile::rename(preparedPath, preparedPath.left(preparedPath.size() - kPending.size()));
-}
+bool Outbox::publish(const QString& preparedPath) { return !renamed(preparedPath, QString()).isEmpty(); }
 
-QString Outbox::setAside(const QString& preparedPath) {
-  if (!preparedPath.endsWith(kPending)) return QString();
-  const QString aside = preparedPath.left(preparedPath.size() - kPending.size()) + QStringLiteral(".discarded");
-  return QFile::rename(preparedPath, aside) ? aside : QString();
-}
+QString Outbox::setAside(const QString& preparedPath) { return renamed(preparedPath, QStringLiteral(".discarded")); }
 
 void Outbox::discard(const QString& preparedPath) {
   if (!preparedPath.isEmpty()) QFile::remove(preparedPath);

@@ -137,7 +137,7 @@ std::int64_t Store::standInUser() {
   // No address is empty, so no request finds it, and no password hash is "!".
   const QString key = QStringLiteral("");
   Transaction tx(db_);
-  if (const auto id = insertUser(QStringLiteral("nobody@torvex.invalid"), key, QStringLiteral("!"), 0)) {
+  if (const auto id = insertUser(QLatin1String(kStandInEmail), key, QStringLiteral("!"), 0)) {
     tx.commit();
     return *id;
   }

@@ -91,6 +91,7 @@ class Store {
   void setPassword(std::int64_t userId, const QString& hash);
   // The account no address can name (its key is empty), made once: a forgotten-password
   // request that sends no mail does its work on it, so that the time taken tells nothing.
+  static constexpr const char* kStandInEmail = "nobody@torvex.invalid";
   std::int64_t standInUser();
   // Forgotten-password mails sent to the user after `since`.
   int passwordMailsSince(std::int64_t userId, std::int64_t since);

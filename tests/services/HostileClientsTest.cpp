@@ -56,9 +56,10 @@ QByteArray loginBody(const QString& email, const QString& password) {
   return envelope(Service::Security, "LoginRq", {{"EmailAddress", email}, {"Password", password}});
 }
 
-// The reply to the request sent on `c` with "Connection: close".
-SoapReply replyOn(RawClient& c, Service service) {
-  c.readUntilClosed(30s);
+// The reply to the request sent on `c` with "Connection: close" (`untilClosed`), or the one
+// that has arrived.
+SoapReply replyOn(RawClient& c, Service service, bool untilClosed = true) {
+  if (untilClosed) c.readUntilClosed(30s);
   const std::string& got = c.received();
   const std::size_t at = got.find("\r\n\r\n");
   if (at == std::string::npos) return {};
@@ -660,10 +661,7 @@ TEST(HostileClients, OneClientAddressMakesSoManyAccountsAndPasswordRequestsAnHou
 SoapReply exchange(RawClient& c, Service service, const QByteArray& body) {
   c.clearReceived();
   if (!c.send(httpPost(service, body)) || !c.readUntil("</S:Envelope>", 30s)) return {};
-  const std::string& got = c.received();
-  const std::size_t at = got.find("\r\n\r\n");
-  if (at == std::string::npos) return {};
-  return Harness::read(service, {std::atoi(c.status().c_str()), QByteArray::fromStdString(got.substr(at + 4))});
+  return replyOn(c, service, false);
 }
 
 // Right passwords in bulk from one address fill the hashing workers as wrong ones would: every
@@ -743,9 +741,12 @@ TEST(HostileClients, OneAccountStartsSoManyGamesAnHour) {
   for (int i = 0; i < 50; ++i) {
     const SoapReply started = h.startNewGame(mallory);
     codes.append(started.code());
-    if (started.code() == "R12")
+    if (started.code() == "R12") {
       EXPECT_EQ(started.message(), "Too many new games for this account. Please try again later.");
-    if (i == 2) EXPECT_EQ(h.startNewGame(mallory).code(), "R10");  // one in progress: none started, none counted
+    }
+    if (i == 2) {
+      EXPECT_EQ(h.startNewGame(mallory).code(), "R10");  // one in progress: none started, none counted
+    }
     EXPECT_EQ(h.endGame(mallory, started.text({"GameId"})).code(), started.code() == "R00" ? "R00" : "R06");
   }
   EXPECT_EQ(codes.join(' ').toStdString(), (QStringList(5, "R00") + QStringList(45, "R12")).join(' ').toStdString());
