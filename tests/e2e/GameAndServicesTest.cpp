@@ -175,7 +175,9 @@ class WholeGames : public ::testing::Test {
     EXPECT_TRUE(m().p1hImg->visible && m().QuizH->visible && m().OneHourH->visible) << "a panel that starts afresh";
     EXPECT_EQ(m().NumberOfPlayers, 1);
     ASSERT_TRUE(d.tap(QStringLiteral("Player%1Img").arg(seats.size())));
-    if (actions) ASSERT_TRUE(d.tap(QStringLiteral("ActionBtn")));
+    if (actions) {
+      ASSERT_TRUE(d.tap(QStringLiteral("ActionBtn")));
+    }
     ASSERT_TRUE(d.tap(QStringLiteral("TenQuestionsBtn")));
     shot(QStringLiteral("1-panel"));
     ASSERT_TRUE(d.tap(QStringLiteral("GameConfigurationCloseBtn")));

@@ -79,10 +79,14 @@ TEST_P(OneTurn, AnswerFeedbackFollowUpRoundAndTheGoButtonAgain) {
   EXPECT_EQ(m().GameState, c.dueRound);
   EXPECT_EQ(m().QuestionsClicks, 1);
   EXPECT_EQ(score(0), rightMain ? 10 : 0);
-  if (rightMain) EXPECT_EQ(m().PlayNames[0].value(2).typeId(), QMetaType::Int);
+  if (rightMain) {
+    EXPECT_EQ(m().PlayNames[0].value(2).typeId(), QMetaType::Int);
+  }
   EXPECT_EQ(score(1), 0);
   EXPECT_EQ(option(0)->textColor(), kGreen);  // the right option, tapped or not
-  if (c.mainTap != 1) EXPECT_EQ(option(1)->textColor(), before);
+  if (c.mainTap != 1) {
+    EXPECT_EQ(option(1)->textColor(), before);
+  }
   EXPECT_EQ(m().questionTxt->textColor(), rightMain ? kGreen : kPink);
   EXPECT_TRUE((rightMain ? m().CorrectReply : m().IncorrectReply).contains(m().questionTxt->text.get()));
   EXPECT_EQ(playsOf(rightMain ? "Button_Click.mp3" : "Incorrect.mp3"), 1);

@@ -26,8 +26,6 @@ QDomElement sentPayload(const FakeRequest& r) {
   return soap::payload(soap::fromTemplate(QString::fromStdString(r.body)));
 }
 
-QString sentName(const FakeRequest& r) { return sentPayload(r).localName(); }
-
 // "UpdateHighScoresRq: Bob 5, Ann 5" or "EndGameRq: g-1": the request and what it carries.
 QString sentSummary(const FakeRequest& r) {
   const QDomElement p = sentPayload(r);
