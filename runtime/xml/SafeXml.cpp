@@ -36,16 +36,16 @@ Prescan prescan(QByteArrayView utf8, int mostAttributes) {
   };
   while ((at = text.find('<', at)) != npos) {
     const std::string_view markup = text.substr(at);
+    const bool declaration = isXmlDeclaration(markup);
     if (markup.starts_with("<!--")) {
       skipPast(at + 4, "--");
     } else if (markup.starts_with("<![CDATA[")) {
       skipPast(at + 9, "]]>");
     } else if (markup.starts_with("<!DOCTYPE")) {
       return Prescan::Doctype;
-    } else if (markup.starts_with("<?") && !isXmlDeclaration(markup)) {
+    } else if (markup.starts_with("<?") && !declaration) {
       skipPast(at + 2, "?>");
     } else {
-      const bool declaration = isXmlDeclaration(markup);
       int attributes = 0;
       char quote = 0;
       for (++at; at < text.size() && text[at] != '<'; ++at) {

@@ -4,7 +4,6 @@
 #include "Replies.h"
 #include "ResultCodes.h"
 
-
 namespace services {
 
 namespace {
