@@ -697,8 +697,14 @@ TEST(HostileClients, RightPasswordsInBulkFromOneAddressLeaveTheWorkersToEveryone
       }
     });
   }
-  // Once the flood is past its limit, another client signs in while it goes on.
-  for (const auto end = std::chrono::steady_clock::now() + 20s; spent < 64 * 4 && std::chrono::steady_clock::now() < end;)
+  // Once the flood is past its limit and the sign-ins it had checked have their replies (till
+  // then they hold the workers, as any client's may), another client signs in while it goes on.
+  const auto checked = [&] {
+    std::lock_guard lock(mutex);
+    return attacker.count("R00");
+  };
+  for (const auto end = std::chrono::steady_clock::now() + 20s;
+       (spent < 64 * 4 || checked() < kLimit) && std::chrono::steady_clock::now() < end;)
     std::this_thread::sleep_for(1ms);
   EXPECT_GE(spent, 64 * 4);
   QStringList codes;
