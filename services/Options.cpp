@@ -40,7 +40,13 @@ ParsedOptions parseOptions(const QStringList& arguments) {
   const QCommandLineOption games(
       QStringLiteral("games-per-hour"),
       QStringLiteral("Games one account may start in an hour (default %1).").arg(kGamesPerHour), QStringLiteral("N"));
-  parser.addOptions({help, listen, dataDir, contentDir, signups, passwordMails, signIns, games});
+  const QCommandLineOption slow(
+      QStringLiteral("slow-requests-per-address"),
+      QStringLiteral("Sign-ins, sign-ups and forgotten-password requests one client address may have waiting or "
+                     "being worked on at once; past that it is told the server is busy (default %1).")
+          .arg(kSlowRequestsPerAddress),
+      QStringLiteral("N"));
+  parser.addOptions({help, listen, dataDir, contentDir, signups, passwordMails, signIns, games, slow});
 
   ParsedOptions out;
   if (!parser.parse(arguments)) {
@@ -63,9 +69,11 @@ ParsedOptions parseOptions(const QStringList& arguments) {
   o.passwordMailsPerHour = kPasswordRequestsPerHour;
   o.signInsPerHour = kSignInsPerHour;
   o.gamesPerHour = kGamesPerHour;
+  o.slowPerAddress = kSlowRequestsPerAddress;
   for (const auto& [option, value] :
        {std::pair{&signups, &o.signupsPerHour}, std::pair{&passwordMails, &o.passwordMailsPerHour},
-        std::pair{&signIns, &o.signInsPerHour}, std::pair{&games, &o.gamesPerHour}}) {
+        std::pair{&signIns, &o.signInsPerHour}, std::pair{&games, &o.gamesPerHour},
+        std::pair{&slow, &o.slowPerAddress}}) {
     if (!parser.isSet(*option)) continue;
     bool ok = false;
     *value = parser.value(*option).toInt(&ok);

@@ -18,6 +18,7 @@ struct Options {
   int passwordMailsPerHour = 0;  // forgotten-password requests, per client address and hour
   int signInsPerHour = 0;        // password checks, per client address and hour
   int gamesPerHour = 0;          // games started, per account and hour
+  int slowPerAddress = 0;        // sign-ins, sign-ups and password requests waiting or running, per client address
 };
 
 struct ParsedOptions {

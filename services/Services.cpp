@@ -86,7 +86,7 @@ Services::Services(Config config)
     throw StartupError(e.what());
   }
   outbox_ = std::make_unique<store::Outbox>(config_.dataDir + QStringLiteral("/outbox"));
-  workers_ = std::make_unique<WorkerPool>(config_.workers, config_.workQueue);
+  workers_ = std::make_unique<WorkerPool>(config_.workers, config_.workQueue, std::size_t(config_.slowPerAddress));
   context_ = std::make_unique<Context>(Context{
       *stores_, *passwords_, throttle_, signups_, passwordRequests_, newGames_, *outbox_, log_, config_.clock,
       soap::serviceNamespace(soap::Service::Security, config_.domain),
@@ -151,7 +151,7 @@ void Services::dispatch(soap::Service service, std::string_view body, const std:
     respond(answer(request, &afterReply));
     if (afterReply) afterReply();
   };
-  if (!workers_->trySubmit(std::move(job)))
+  if (!workers_->trySubmit(client, std::move(job)))
     respond(fault(QStringLiteral("The server is busy. Please try again."), false));
 }
 

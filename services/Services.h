@@ -30,6 +30,9 @@ inline constexpr int kPasswordRequestsPerHour = 30;  // forgotten-password reque
 inline constexpr int kSignInsPerHour = 120;          // password checks, whatever their outcome
 // Per account and hour.
 inline constexpr int kGamesPerHour = 60;  // games started
+// Per client address, at once: a worker's share of the slow queue, far more than one person's
+// sign-in, sign-up or password request ever needs.
+inline constexpr int kSlowRequestsPerAddress = 8;  // waiting or running
 
 struct Config {
   QString dataDir;     // holds torvex-services.sqlite3 and outbox/
@@ -42,6 +45,7 @@ struct Config {
   int passwordMailsPerHour = kPasswordRequestsPerHour;  // --password-mails-per-hour: requests, mail or not
   int signInsPerHour = kSignInsPerHour;                 // --sign-ins-per-hour
   int gamesPerHour = kGamesPerHour;                     // --games-per-hour
+  int slowPerAddress = kSlowRequestsPerAddress;         // --slow-requests-per-address
   std::size_t limitEntries = 0;  // keys each table of counts holds at most; 0: WindowCounts' default
   Clock clock;                                      // empty: the system clock
   std::function<void(const QString&)> logSink;      // empty: stderr

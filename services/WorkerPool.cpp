@@ -1,5 +1,7 @@
 #include "WorkerPool.h"
 
+#include <boost/asio/post.hpp>
+
 #include <algorithm>
 #include <thread>
 
@@ -11,26 +13,41 @@ unsigned threadsFor(unsigned threads) {
 }
 }  // namespace
 
-WorkerPool::WorkerPool(unsigned threads, std::size_t queue)
-    : pool_(threadsFor(threads)), capacity_(queue ? queue : 8 * std::size_t(threadsFor(threads))) {}
+WorkerPool::WorkerPool(unsigned threads, std::size_t queue, std::size_t perKey)
+    : pool_(threadsFor(threads)),
+      capacity_(queue ? queue : 8 * std::size_t(threadsFor(threads))),
+      perKey_(perKey ? perKey : capacity_) {}
 
 WorkerPool::~WorkerPool() { join(); }
 
-bool WorkerPool::trySubmit(std::function<void()> job) {
-  if (joined_.load()) return false;
-  if (pending_.fetch_add(1) >= capacity_) {
-    pending_.fetch_sub(1);
-    return false;
+bool WorkerPool::trySubmit(const std::string& key, std::function<void()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    if (joined_ || pending_ >= capacity_) return false;
+    const auto it = byKey_.find(key);
+    if (it != byKey_.end() && it->second >= perKey_) return false;
+    ++pending_;
+    ++byKey_[key];
   }
-  boost::asio::post(pool_, [this, job = std::move(job)] {
+  boost::asio::post(pool_, [this, key, job = std::move(job)] {
     job();
-    pending_.fetch_sub(1);
+    release(key);
   });
   return true;
 }
 
+void WorkerPool::release(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  --pending_;
+  const auto it = byKey_.find(key);
+  if (--it->second == 0) byKey_.erase(it);
+}
+
 void WorkerPool::join() {
-  joined_.store(true);
+  {
+    std::lock_guard lock(mutex_);
+    joined_ = true;
+  }
   pool_.join();
 }
 

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     config.passwordMailsPerHour = o.passwordMailsPerHour;
     config.signInsPerHour = o.signInsPerHour;
     config.gamesPerHour = o.gamesPerHour;
+    config.slowPerAddress = o.slowPerAddress;
     services::Services server(config);
     const int port = server.bind(o.host, o.port);
     server.log().info(QStringLiteral("listening on http://%1:%2")

@@ -18,7 +18,7 @@ TEST(CommandLine, HelpNamesTheOptions) {
   const QString out = p.readAllStandardOutput();
   for (const char* option :
        {"--listen", "--data-dir", "--content-dir", "--signups-per-hour", "--password-mails-per-hour",
-        "--sign-ins-per-hour", "--games-per-hour", "--help"})
+        "--sign-ins-per-hour", "--games-per-hour", "--slow-requests-per-address", "--help"})
     EXPECT_TRUE(out.contains(option)) << option;
 }
 
@@ -26,7 +26,8 @@ TEST(CommandLine, BadArgumentsAreRefused) {
   for (const QStringList& args : {QStringList{"--listen", "nonsense"}, QStringList{"--listen", "1.2.3.4:99999"},
                                   QStringList{"--no-such-option"}, QStringList{"stray"},
                                   QStringList{"--signups-per-hour", "0"}, QStringList{"--password-mails-per-hour", "x"},
-                                  QStringList{"--sign-ins-per-hour", "-1"}, QStringList{"--games-per-hour", ""}}) {
+                                  QStringList{"--sign-ins-per-hour", "-1"}, QStringList{"--games-per-hour", ""},
+                                  QStringList{"--slow-requests-per-address", "0"}}) {
     QProcess p;
     p.start(TORVEX_SERVICES_BINARY, args);
     ASSERT_TRUE(p.waitForFinished(10000));
@@ -77,6 +78,28 @@ TEST(CommandLine, TheLimitsAreOptions) {
   EXPECT_EQ(game.code(), "R00");
   EXPECT_EQ(call(Service::Game, "EndGameRq", {{"UserId", token}, {"GameId", game.text({"GameId"})}}).code(), "R00");
   EXPECT_EQ(call(Service::Game, "StartNewGameRq", {{"UserId", token}}).code(), "R12");
+
+  // One slow request at a time from an address: of sign-ins sent together, those that find
+  // its one place taken are told busy.
+  QTemporaryDir other;
+  Program q(other.path() + "/data", {"--slow-requests-per-address", "1"});
+  ASSERT_GT(q.port(), 0) << q.output().toStdString();
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 8; ++i) {
+    clients.push_back(std::make_unique<RawClient>(q.port()));
+    ASSERT_TRUE(clients.back()->send(httpPost(
+        Service::Security, envelope(Service::Security, "LoginRq", {{"EmailAddress", "ann@example.org"}, {"Password", "guess-1"}}),
+        "Connection: close\r\n")));
+  }
+  int busy = 0, checked = 0;
+  for (auto& c : clients) {
+    c->readUntilClosed(std::chrono::seconds(20));
+    busy += c->status() == "500" && c->received().find("busy") != std::string::npos;
+    checked += c->received().find(">R02<") != std::string::npos;
+  }
+  EXPECT_GE(busy, 1);
+  EXPECT_GE(checked, 1);
+  EXPECT_EQ(busy + checked, 8);
 }
 
 TEST(CommandLine, ABusyPortIsReportedNotCrashedOn) {

@@ -673,6 +673,7 @@ TEST(HostileClients, RightPasswordsInBulkFromOneAddressLeaveTheWorkersToEveryone
     c.passwordCost = services::security::PasswordCost::standard();  // a hash takes its real time
     c.workers = 2;  // room for 16 waiting, fewer than the flood's connections
     c.signInsPerHour = kLimit;
+    c.slowPerAddress = services::kSlowRequestsPerAddress;
   });
   h.registerUser("mallory@example.org", "right-password");
   h.registerUser("ann@example.org", "right-password");
@@ -729,6 +730,59 @@ TEST(HostileClients, RightPasswordsInBulkFromOneAddressLeaveTheWorkersToEveryone
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(postFrom(h.port(), 4, Service::Security, loginBody("ann@example.org", "wrong-guess")).code(), "R02");
     EXPECT_EQ(postFrom(h.port(), 4, Service::Security, loginBody("ann@example.org", "right-password")).code(), "R00");
+  }
+}
+
+// From the first request of a flood, before any hourly limit of its address is near, the
+// address holds no more than its share of the slow queue: the rest is everyone else's.
+TEST(HostileClients, AFloodFromOneAddressHoldsOnlyItsShareOfTheSlowQueueFromItsFirstRequest) {
+  Harness h({}, kDefaultContent, [](services::Config& c) {
+    c.passwordCost = services::security::PasswordCost::standard();  // a hash takes its real time
+    c.workers = 2;  // 16 places, far fewer than the flood's connections
+    c.slowPerAddress = services::kSlowRequestsPerAddress;
+  });
+  h.registerUser("mallory@example.org", "right-password");
+  h.registerUser("ann@example.org", "right-password");
+  const struct {
+    const char* what;
+    std::function<QByteArray(int connection, int n)> body;
+  } floods[] = {
+      {"sign-ins", [](int, int) { return loginBody("mallory@example.org", "right-password"); }},
+      {"sign-ups",
+       [](int connection, int n) {
+         return envelope(Service::Security, "RegisterRq",
+                         {{"EmailAddress", QString("m%1-%2@example.org").arg(connection).arg(n)},
+                          {"Password", "right-password"}});
+       }},
+      {"forgotten passwords",
+       [](int, int) { return envelope(Service::Security, "ForgotPasswordRq", {{"EmailAddress", "mallory@example.org"}}); }},
+  };
+  for (const auto& f : floods) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> busy{0};
+    std::vector<std::thread> attackers;
+    for (int i = 0; i < 64; ++i) {
+      attackers.emplace_back([&, i] {
+        RawClient c(h.port(), 2);
+        for (int n = 0; !stop; ++n) {
+          const SoapReply r = exchange(c, Service::Security, f.body(i, n));
+          if (r.code().isEmpty() && !r.raw.contains("busy")) return;
+          busy += r.code().isEmpty();
+        }
+      });
+    }
+    // Once the flood is told busy, it holds all the places it may: another address signs in.
+    for (const auto end = std::chrono::steady_clock::now() + 20s; busy == 0 && std::chrono::steady_clock::now() < end;)
+      std::this_thread::sleep_for(1ms);
+    EXPECT_GT(busy, 0) << f.what;
+    QStringList codes;
+    for (int i = 0; i < 10; ++i) {
+      const SoapReply r = postFrom(h.port(), 3, Service::Security, loginBody("ann@example.org", "right-password"));
+      codes.append(!r.code().isEmpty() ? r.code() : r.raw.contains("busy") ? "busy" : QString::fromUtf8(r.raw));
+    }
+    stop = true;
+    for (std::thread& t : attackers) t.join();
+    EXPECT_EQ(codes.join(' ').toStdString(), QStringList(10, "R00").join(' ').toStdString()) << f.what;
   }
 }
 
