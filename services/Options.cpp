@@ -65,15 +65,10 @@ ParsedOptions parseOptions(const QStringList& arguments) {
     return out;
   }
   Options o;
-  o.signupsPerHour = kSignupsPerHour;
-  o.passwordMailsPerHour = kPasswordRequestsPerHour;
-  o.signInsPerHour = kSignInsPerHour;
-  o.gamesPerHour = kGamesPerHour;
-  o.slowPerAddress = kSlowRequestsPerAddress;
   for (const auto& [option, value] :
-       {std::pair{&signups, &o.signupsPerHour}, std::pair{&passwordMails, &o.passwordMailsPerHour},
-        std::pair{&signIns, &o.signInsPerHour}, std::pair{&games, &o.gamesPerHour},
-        std::pair{&slow, &o.slowPerAddress}}) {
+       {std::pair{&signups, &o.limits.signupsPerHour}, std::pair{&passwordMails, &o.limits.passwordMailsPerHour},
+        std::pair{&signIns, &o.limits.signInsPerHour}, std::pair{&games, &o.limits.gamesPerHour},
+        std::pair{&slow, &o.limits.slowPerAddress}}) {
     if (!parser.isSet(*option)) continue;
     bool ok = false;
     *value = parser.value(*option).toInt(&ok);

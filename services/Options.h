@@ -1,6 +1,8 @@
 #pragma once
 // The command line of torvex-services.
 
+#include "Limits.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +16,7 @@ struct Options {
   int port = 8080;
   QString dataDir;     // empty: defaultDataDir()
   QString contentDir;  // empty: defaultContentDir()
-  int signupsPerHour = 0;        // per client address and hour
-  int passwordMailsPerHour = 0;  // forgotten-password requests, per client address and hour
-  int signInsPerHour = 0;        // password checks, per client address and hour
-  int gamesPerHour = 0;          // games started, per account and hour
-  int slowPerAddress = 0;        // sign-ins, sign-ups and password requests waiting or running, per client address
+  Limits limits;
 };
 
 struct ParsedOptions {

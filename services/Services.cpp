@@ -48,10 +48,10 @@ QString defaultContentDir() {
 Services::Services(Config config)
     : config_(std::move(config)),
       log_(config_.logSink),
-      throttle_(config_.signInsPerHour, config_.limitEntries),
-      signups_({config_.signupsPerHour, 60 * 60}, config_.limitEntries),
-      passwordRequests_({config_.passwordMailsPerHour, 60 * 60}, config_.limitEntries),
-      newGames_({config_.gamesPerHour, 60 * 60}, config_.limitEntries) {
+      throttle_(config_.limits.signInsPerHour, config_.limitEntries),
+      signups_({config_.limits.signupsPerHour, 60 * 60}, config_.limitEntries),
+      passwordRequests_({config_.limits.passwordMailsPerHour, 60 * 60}, config_.limitEntries),
+      newGames_({config_.limits.gamesPerHour, 60 * 60}, config_.limitEntries) {
   if (config_.domain.isEmpty()) config_.domain = soap::defaultDomain();
   if (config_.contentDir.isEmpty()) config_.contentDir = defaultContentDir();
   if (config_.dataDir.isEmpty()) config_.dataDir = defaultDataDir();
@@ -86,7 +86,7 @@ Services::Services(Config config)
     throw StartupError(e.what());
   }
   outbox_ = std::make_unique<store::Outbox>(config_.dataDir + QStringLiteral("/outbox"));
-  workers_ = std::make_unique<WorkerPool>(config_.workers, config_.workQueue, std::size_t(config_.slowPerAddress));
+  workers_ = std::make_unique<WorkerPool>(config_.workers, config_.workQueue, std::size_t(config_.limits.slowPerAddress));
   context_ = std::make_unique<Context>(Context{
       *stores_, *passwords_, throttle_, signups_, passwordRequests_, newGames_, *outbox_, log_, config_.clock,
       soap::serviceNamespace(soap::Service::Security, config_.domain),

@@ -2,6 +2,7 @@
 // torvex-services put together: the store in the data directory, the content, the operations
 // behind the router, and the HTTP server. main() and the tests use this class alike.
 
+#include "Limits.h"
 #include "Log.h"
 #include "http/HttpServer.h"
 #include "security/Secrets.h"
@@ -24,16 +25,6 @@ struct Request;
 struct Reply;
 class WorkerPool;
 
-// Per client address and hour, unless the command line says otherwise.
-inline constexpr int kSignupsPerHour = 20;           // sign-ups past the form checks
-inline constexpr int kPasswordRequestsPerHour = 30;  // forgotten-password requests
-inline constexpr int kSignInsPerHour = 120;          // password checks, whatever their outcome
-// Per account and hour.
-inline constexpr int kGamesPerHour = 60;  // games started
-// Per client address, at once: a worker's share of the slow queue, far more than one person's
-// sign-in, sign-up or password request ever needs.
-inline constexpr int kSlowRequestsPerAddress = 8;  // waiting or running
-
 struct Config {
   QString dataDir;     // holds torvex-services.sqlite3 and outbox/
   QString contentDir;  // holds board.json, packs/ and pictures/
@@ -41,11 +32,7 @@ struct Config {
   security::PasswordCost passwordCost = security::PasswordCost::standard();
   unsigned workers = 0;         // threads for slow requests; 0: one per core
   std::size_t workQueue = 0;    // slow requests waiting or running at most; 0: eight per thread
-  int signupsPerHour = kSignupsPerHour;                // --signups-per-hour
-  int passwordMailsPerHour = kPasswordRequestsPerHour;  // --password-mails-per-hour: requests, mail or not
-  int signInsPerHour = kSignInsPerHour;                 // --sign-ins-per-hour
-  int gamesPerHour = kGamesPerHour;                     // --games-per-hour
-  int slowPerAddress = kSlowRequestsPerAddress;         // --slow-requests-per-address
+  Limits limits;
   std::size_t limitEntries = 0;  // keys each table of counts holds at most; 0: WindowCounts' default
   Clock clock;                                      // empty: the system clock
   std::function<void(const QString&)> logSink;      // empty: stderr

@@ -38,11 +38,7 @@ int main(int argc, char** argv) {
     services::Config config;
     config.dataDir = o.dataDir;
     config.contentDir = o.contentDir;
-    config.signupsPerHour = o.signupsPerHour;
-    config.passwordMailsPerHour = o.passwordMailsPerHour;
-    config.signInsPerHour = o.signInsPerHour;
-    config.gamesPerHour = o.gamesPerHour;
-    config.slowPerAddress = o.slowPerAddress;
+    config.limits = o.limits;
     services::Services server(config);
     const int port = server.bind(o.host, o.port);
     server.log().info(QStringLiteral("listening on http://%1:%2")

@@ -618,8 +618,8 @@ TEST(HostileClients, WrongSignInsAtOnceReachThePasswordCheckNoMoreOftenThanTheLi
 
 TEST(HostileClients, OneClientAddressMakesSoManyAccountsAndPasswordRequestsAnHour) {
   Harness h({}, kDefaultContent, [](services::Config& c) {
-    c.signupsPerHour = services::kSignupsPerHour;
-    c.passwordMailsPerHour = services::kPasswordRequestsPerHour;
+    c.limits.signupsPerHour = services::kSignupsPerHour;
+    c.limits.passwordMailsPerHour = services::kPasswordRequestsPerHour;
   });
   const auto signUp = [&](int i) { return h.registerUser(QString("u%1@example.org").arg(i), "secret-1"); };
   // Ten accounts made, then ten probes of who has an account: R03 counts as much as R00, and
@@ -664,6 +664,41 @@ SoapReply exchange(RawClient& c, Service service, const QByteArray& body) {
   return replyOn(c, service, false);
 }
 
+// What a reply came to: its code, "busy" for the busy Fault, else "no reply: " and what came.
+QString outcome(const SoapReply& r) {
+  if (!r.code().isEmpty()) return r.code();
+  return r.raw.contains("busy") ? QStringLiteral("busy") : "no reply: " + QString::fromUtf8(r.raw);
+}
+
+// Security requests from 127.0.0.`from` on many connections, each sending its next one as soon
+// as the last is answered, until stopped or a connection gets no reply. `seen` takes every reply.
+class Flood {
+ public:
+  Flood(int port, int from, std::function<QByteArray(int connection, int n)> body,
+        std::function<void(const SoapReply&)> seen, int connections = 64) {
+    for (int i = 0; i < connections; ++i) {
+      threads_.emplace_back([=, this] {
+        RawClient c(port, from);
+        for (int n = 0; !stop_; ++n) {
+          const SoapReply r = exchange(c, Service::Security, body(i, n));
+          seen(r);
+          if (outcome(r).startsWith("no reply")) return;
+        }
+      });
+    }
+  }
+  ~Flood() { stop(); }
+  void stop() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
 // Right passwords in bulk from one address fill the hashing workers as wrong ones would: every
 // sign-in that reaches the check is charged to its address, and past the limit refused unhashed
 // before it waits for a worker.
@@ -672,32 +707,24 @@ TEST(HostileClients, RightPasswordsInBulkFromOneAddressLeaveTheWorkersToEveryone
   Harness h({}, kDefaultContent, [](services::Config& c) {
     c.passwordCost = services::security::PasswordCost::standard();  // a hash takes its real time
     c.workers = 2;  // room for 16 waiting, fewer than the flood's connections
-    c.signInsPerHour = kLimit;
-    c.slowPerAddress = services::kSlowRequestsPerAddress;
+    c.limits.signInsPerHour = kLimit;
+    c.limits.slowPerAddress = services::kSlowRequestsPerAddress;
   });
   h.registerUser("mallory@example.org", "right-password");
   h.registerUser("ann@example.org", "right-password");
   const auto hashesBefore = h.server().passwords().computations();
 
-  std::atomic<bool> stop{false};
   std::atomic<int> spent{0};
   std::mutex mutex;
   QStringList attacker;  // what the flood got: codes, R12 with its message, or the fault
-  std::vector<std::thread> attackers;
-  for (int i = 0; i < 64; ++i) {
-    attackers.emplace_back([&] {
-      RawClient c(h.port(), 2);
-      while (!stop) {
-        const SoapReply r = exchange(c, Service::Security, loginBody("mallory@example.org", "right-password"));
-        QString got = r.code() == "R12" ? r.message() : r.code();
-        if (got.isEmpty()) got = r.raw.contains("busy") ? "busy" : "no reply: " + r.raw;
+  Flood flood(
+      h.port(), 2, [](int, int) { return loginBody("mallory@example.org", "right-password"); },
+      [&](const SoapReply& r) {
+        const QString got = r.code() == "R12" ? r.message() : outcome(r);
         spent += got == "Too many sign-ins from this address. Please try again later.";
         std::lock_guard lock(mutex);
         attacker.append(got);
-        if (got.startsWith("no reply")) return;
-      }
-    });
-  }
+      });
   // Once the flood is past its limit and the sign-ins it had checked have their replies (till
   // then they hold the workers, as any client's may), another client signs in while it goes on.
   const auto checked = [&] {
@@ -709,12 +736,9 @@ TEST(HostileClients, RightPasswordsInBulkFromOneAddressLeaveTheWorkersToEveryone
     std::this_thread::sleep_for(1ms);
   EXPECT_GE(spent, 64 * 4);
   QStringList codes;
-  for (int i = 0; i < kLimit - 2; ++i) {
-    const SoapReply r = postFrom(h.port(), 3, Service::Security, loginBody("ann@example.org", "right-password"));
-    codes.append(r.code().isEmpty() ? QString::fromUtf8(r.raw) : r.code());
-  }
-  stop = true;
-  for (std::thread& t : attackers) t.join();
+  for (int i = 0; i < kLimit - 2; ++i)
+    codes.append(outcome(postFrom(h.port(), 3, Service::Security, loginBody("ann@example.org", "right-password"))));
+  flood.stop();
   EXPECT_EQ(codes.join(' ').toStdString(), QStringList(kLimit - 2, "R00").join(' ').toStdString());
   // Right passwords at the same moment look like guesses to the account's throttle, so some of
   // the flood was refused as such; but every one that was checked is one of the limit.
@@ -739,7 +763,7 @@ TEST(HostileClients, AFloodFromOneAddressHoldsOnlyItsShareOfTheSlowQueueFromItsF
   Harness h({}, kDefaultContent, [](services::Config& c) {
     c.passwordCost = services::security::PasswordCost::standard();  // a hash takes its real time
     c.workers = 2;  // 16 places, far fewer than the flood's connections
-    c.slowPerAddress = services::kSlowRequestsPerAddress;
+    c.limits.slowPerAddress = services::kSlowRequestsPerAddress;
   });
   h.registerUser("mallory@example.org", "right-password");
   h.registerUser("ann@example.org", "right-password");
@@ -758,30 +782,16 @@ TEST(HostileClients, AFloodFromOneAddressHoldsOnlyItsShareOfTheSlowQueueFromItsF
        [](int, int) { return envelope(Service::Security, "ForgotPasswordRq", {{"EmailAddress", "mallory@example.org"}}); }},
   };
   for (const auto& f : floods) {
-    std::atomic<bool> stop{false};
     std::atomic<int> busy{0};
-    std::vector<std::thread> attackers;
-    for (int i = 0; i < 64; ++i) {
-      attackers.emplace_back([&, i] {
-        RawClient c(h.port(), 2);
-        for (int n = 0; !stop; ++n) {
-          const SoapReply r = exchange(c, Service::Security, f.body(i, n));
-          if (r.code().isEmpty() && !r.raw.contains("busy")) return;
-          busy += r.code().isEmpty();
-        }
-      });
-    }
+    Flood flood(h.port(), 2, f.body, [&](const SoapReply& r) { busy += outcome(r) == "busy"; });
     // Once the flood is told busy, it holds all the places it may: another address signs in.
     for (const auto end = std::chrono::steady_clock::now() + 20s; busy == 0 && std::chrono::steady_clock::now() < end;)
       std::this_thread::sleep_for(1ms);
     EXPECT_GT(busy, 0) << f.what;
     QStringList codes;
-    for (int i = 0; i < 10; ++i) {
-      const SoapReply r = postFrom(h.port(), 3, Service::Security, loginBody("ann@example.org", "right-password"));
-      codes.append(!r.code().isEmpty() ? r.code() : r.raw.contains("busy") ? "busy" : QString::fromUtf8(r.raw));
-    }
-    stop = true;
-    for (std::thread& t : attackers) t.join();
+    for (int i = 0; i < 10; ++i)
+      codes.append(outcome(postFrom(h.port(), 3, Service::Security, loginBody("ann@example.org", "right-password"))));
+    flood.stop();
     EXPECT_EQ(codes.join(' ').toStdString(), QStringList(10, "R00").join(' ').toStdString()) << f.what;
   }
 }
@@ -789,7 +799,7 @@ TEST(HostileClients, AFloodFromOneAddressHoldsOnlyItsShareOfTheSlowQueueFromItsF
 // Each game is rows in the store for good: an account starts so many an hour, and its flood
 // past that takes nothing from other accounts.
 TEST(HostileClients, OneAccountStartsSoManyGamesAnHour) {
-  Harness h({}, kDefaultContent, [](services::Config& c) { c.gamesPerHour = 5; });
+  Harness h({}, kDefaultContent, [](services::Config& c) { c.limits.gamesPerHour = 5; });
   const QString mallory = h.signedInUser("mallory@example.org");
   const QString ann = h.signedInUser("ann@example.org");
   const auto games = [&] {

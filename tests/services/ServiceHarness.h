@@ -79,9 +79,10 @@ class Harness {
     config.dataDir = dataDir;
     config.contentDir = contentDir;
     config.passwordCost = services::security::PasswordCost::minimal();
-    // Tests make many accounts and sign-ins from one address; the tests of these limits set them back.
-    config.signupsPerHour = config.passwordMailsPerHour = config.signInsPerHour = 100000;
-    config.slowPerAddress = 100000;
+    // Tests make many accounts and sign-ins from one address, many at once; the tests of these
+    // limits set them back.
+    config.limits.signupsPerHour = config.limits.passwordMailsPerHour = config.limits.signInsPerHour =
+        config.limits.slowPerAddress = 100000;
     config.clock = [this] { return now.load(); };
     config.logSink = [this](const QString& line) {
       std::lock_guard lock(logMutex_);
